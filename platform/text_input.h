@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+
+// A file read the way the original's text-mode stream read it: CR LF comes in
+// as LF (a lone CR stays), and the byte 0x1A ends the file. The file is streamed
+// through a fixed buffer, so memory does not grow with its length.
+class text_input
+{
+public:
+    static constexpr int end_of_file = -1;
+    static constexpr std::size_t buffer_size = 64 * 1024;
+
+    // A file that cannot be opened or read reads as an empty one.
+    explicit text_input(const char* path);
+    ~text_input();
+    text_input(const text_input&) = delete;
+    text_input& operator=(const text_input&) = delete;
+
+    // The next character as 0..255, or end_of_file; once the file has ended,
+    // every further call gives end_of_file again.
+    int get() { return next < end ? static_cast<unsigned char>(*next++) : refill(); }
+
+    // Puts back the character just taken; has no effect once the file has ended.
+    void unget()
+    {
+        if (!ended)
+            --next;
+    }
+
+private:
+    int refill();
+    std::size_t read_some(char* into, std::size_t size);
+
+    int fd;
+    bool ended = false;
+    bool stop_reading = false;  // a 0x1A has been read: nothing after it counts
+    bool held_cr = false;       // a CR at the end of a read waits for the next byte
+    char* next = buffer;
+    char* end = buffer;
+    char buffer[buffer_size];
+};

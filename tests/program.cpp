@@ -1,0 +1,76 @@
+#include "program.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+scratch_dir::scratch_dir()
+{
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "evaluate-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
+    root = pattern;
+}
+
+scratch_dir::~scratch_dir()
+{
+    std::error_code ignored;
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ignored);
+    std::filesystem::remove_all(root, ignored);
+}
+
+void scratch_dir::write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream(root / name, std::ios::binary) << bytes;
+}
+
+std::string scratch_dir::read(const std::string& name) const
+{
+    std::ifstream file(root / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+run_result run_evaluate(const scratch_dir& dir, const std::vector<std::string>& arguments)
+{
+    // The console goes to a file beside the directory, so the program's own
+    // directory holds only what it writes itself.
+    const std::string console_path = dir.path().string() + ".console";
+    pid_t child = fork();
+    if (child == 0) {
+        int console = open(console_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (console < 0 || chdir(dir.path().c_str()) != 0)
+            _exit(127);
+        dup2(console, STDOUT_FILENO);
+        dup2(console, STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(EVALUATE_PATH)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(EVALUATE_PATH, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::ifstream file(console_path, std::ios::binary);
+    run_result result{WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                      {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()}};
+    std::filesystem::remove(console_path);
+    return result;
+}
+
+std::string evaluate_input(const std::string& input)
+{
+    scratch_dir dir;
+    dir.write("input.txt", input);
+    run_result run = run_evaluate(dir);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, "");
+    return dir.read("output.txt");
+}

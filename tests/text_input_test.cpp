@@ -1,0 +1,103 @@
+// The text-mode input stream where the buffer ends: the cases a short file
+// cannot reach from outside.
+
+#include "platform/text_input.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+
+#include "program.h"
+
+namespace
+{
+
+constexpr std::size_t block = text_input::buffer_size;
+
+// Everything the stream yields, up to and including the first end_of_file.
+std::string read_all(text_input& in)
+{
+    std::string taken;
+    for (int c = in.get(); c != text_input::end_of_file; c = in.get())
+        taken += static_cast<char>(c);
+    return taken;
+}
+
+struct translation {
+    std::string raw;
+    std::string read;
+};
+
+void PrintTo(const translation& t, std::ostream* out)
+{
+    *out << t.raw.size() << " raw bytes ending "
+         << testing::PrintToString(
+                t.raw.substr(t.raw.size() - std::min<std::size_t>(t.raw.size(), 6)));
+}
+
+class text_input_test : public testing::TestWithParam<translation>
+{
+};
+
+TEST_P(text_input_test, reads_as_text_mode)
+{
+    scratch_dir dir;
+    dir.write("input.txt", GetParam().raw);
+    text_input in((dir.path() / "input.txt").c_str());
+    EXPECT_EQ(read_all(in), GetParam().read);
+}
+
+const std::string fill(block - 1, '1');
+
+INSTANTIATE_TEST_SUITE_P(
+    buffer_edges, text_input_test,
+    testing::Values(translation{"a\r\nb\rc\r\r\nd\r", "a\nb\rc\r\nd\r"},
+                    translation{fill + "\r\n2", fill + "\n2"},
+                    translation{fill + "\r", fill + "\r"},
+                    translation{fill + "\r\r\n", fill + "\r\n"},
+                    translation{fill + "\r\x1a"
+                                       "2",
+                                fill + "\r"},
+                    translation{fill + "1\x1a"
+                                       "2",
+                                fill + "1"},
+                    translation{fill + "1" + fill + "\x1a", fill + "1" + fill},
+                    translation{std::string(3 * block, '\r'), std::string(3 * block, '\r')},
+                    translation{"\x1a", ""}, translation{"\xff\x80", "\xff\x80"}));
+
+TEST(text_input, put_back_returns_the_character_across_a_refill)
+{
+    scratch_dir dir;
+    dir.write("input.txt", std::string(block, 'a') + "bc");
+    text_input in((dir.path() / "input.txt").c_str());
+    for (std::size_t i = 0; i < block; ++i) in.get();
+    EXPECT_EQ(in.get(), 'b');
+    in.unget();
+    EXPECT_EQ(in.get(), 'b');
+    EXPECT_EQ(in.get(), 'c');
+}
+
+TEST(text_input, end_of_file_stays_and_ignores_put_back)
+{
+    scratch_dir dir;
+    dir.write("input.txt", "x");
+    text_input in((dir.path() / "input.txt").c_str());
+    EXPECT_EQ(in.get(), 'x');
+    EXPECT_EQ(in.get(), text_input::end_of_file);
+    in.unget();
+    EXPECT_EQ(in.get(), text_input::end_of_file);
+    EXPECT_EQ(in.get(), text_input::end_of_file);
+}
+
+TEST(text_input, missing_file_is_at_end_from_the_start)
+{
+    scratch_dir dir;
+    text_input in((dir.path() / "input.txt").c_str());
+    EXPECT_EQ(in.get(), text_input::end_of_file);
+    in.unget();
+    EXPECT_EQ(in.get(), text_input::end_of_file);
+}
+
+}  // namespace
