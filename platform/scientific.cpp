@@ -24,8 +24,8 @@ std::string scientific(double value)
     // from 1234568.5, becomes 1.234569.
     char digits[32];
     std::snprintf(digits, sizeof digits, "%.16e", std::fabs(value));
-    char kept[8] = {digits[0], digits[2], digits[3], digits[4],
-                    digits[5], digits[6], digits[7], '\0'};
+    char kept[8] = {
+        digits[0], digits[2], digits[3], digits[4], digits[5], digits[6], digits[7], '\0'};
     int exponent = std::atoi(digits + 19);
     if (digits[8] >= '5') {
         int i = 6;
@@ -39,7 +39,12 @@ std::string scientific(double value)
     }
 
     char text[32];
-    std::snprintf(text, sizeof text, "%c.%se%c%03d", kept[0], kept + 1, exponent < 0 ? '-' : '+',
+    std::snprintf(text,
+                  sizeof text,
+                  "%c.%se%c%03d",
+                  kept[0],
+                  kept + 1,
+                  exponent < 0 ? '-' : '+',
                   std::abs(exponent));
     return sign + text;
 }

@@ -51,21 +51,23 @@ TEST_P(text_input_test, reads_as_text_mode)
 
 const std::string fill(block - 1, '1');
 
-INSTANTIATE_TEST_SUITE_P(
-    buffer_edges, text_input_test,
-    testing::Values(translation{"a\r\nb\rc\r\r\nd\r", "a\nb\rc\r\nd\r"},
-                    translation{fill + "\r\n2", fill + "\n2"},
-                    translation{fill + "\r", fill + "\r"},
-                    translation{fill + "\r\r\n", fill + "\r\n"},
-                    translation{fill + "\r\x1a"
-                                       "2",
-                                fill + "\r"},
-                    translation{fill + "1\x1a"
-                                       "2",
-                                fill + "1"},
-                    translation{fill + "1" + fill + "\x1a", fill + "1" + fill},
-                    translation{std::string(3 * block, '\r'), std::string(3 * block, '\r')},
-                    translation{"\x1a", ""}, translation{"\xff\x80", "\xff\x80"}));
+INSTANTIATE_TEST_SUITE_P(buffer_edges,
+                         text_input_test,
+                         testing::Values(translation{"a\r\nb\rc\r\r\nd\r", "a\nb\rc\r\nd\r"},
+                                         translation{fill + "\r\n2", fill + "\n2"},
+                                         translation{fill + "\r", fill + "\r"},
+                                         translation{fill + "\r\r\n", fill + "\r\n"},
+                                         translation{fill + "\r\x1a"
+                                                            "2",
+                                                     fill + "\r"},
+                                         translation{fill + "1\x1a"
+                                                            "2",
+                                                     fill + "1"},
+                                         translation{fill + "1" + fill + "\x1a", fill + "1" + fill},
+                                         translation{std::string(3 * block, '\r'),
+                                                     std::string(3 * block, '\r')},
+                                         translation{"\x1a", ""},
+                                         translation{"\xff\x80", "\xff\x80"}));
 
 TEST(text_input, put_back_returns_the_character_across_a_refill)
 {
