@@ -2,8 +2,14 @@
 // "output.txt" as one line in a fixed scientific notation: "2+3*4" gives
 // "1.40000000000000E+0001". It reports nothing and always exits with 0.
 
+#include <array>
+#include <bit>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/deep_stack.h"
 #include "platform/extended.h"
@@ -16,29 +22,146 @@ text_output cout("output.txt");
 
 double expr();
 
+// The characters a number is made of.
+bool is_digit(signed char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool in_number(signed char c)
+{
+    return is_digit(c) || c == '.' || c == ' ';
+}
+
+// After the first point, the k-th character taken divides its digit by
+// divisors[k], the divisor multiplied by 10 once per character. It depends on
+// k alone, so it is computed once, up to the first infinite one: from there
+// on every digit adds nothing.
+const std::vector<double> divisors = [] {
+    std::vector<double> d{1};
+    while (d.back() < std::numeric_limits<double>::infinity())
+        d.push_back(extended(d.back()) * 10.0);
+    return d;
+}();
+
+// A value at or above settled[k] no longer moves: a digit at place k or
+// later is at most half a unit in the value's 64th bit, so the sum rounds
+// back to the value. 9 / divisors[k] is within a factor of two of the
+// largest such digit, and the bound allows another factor of two.
+const std::vector<double> settled = [] {
+    std::vector<double> s;
+    for (double divisor : divisors)
+        s.push_back(divisor < std::numeric_limits<double>::infinity()
+                        ? std::ldexp(1.0, std::ilogb(9 / divisor) + 66)
+                        : 0);
+    return s;
+}();
+
+// Within a binade [2^e, 2^(e+1)) a double is m * 2^(e-52) with a 53-bit
+// integer m, and the extended grid is 2^11 times finer. Adding d / divisors[k]
+// and rounding to the grid is adding a fixed amount, as m is a multiple of
+// 2^11 (and even); rounding that sum to a double then adds a fixed number to m,
+// but for ties, which go to the even m and so depend on the parity of m alone.
+// So while the sum stays in the binade, a digit adds steps[k][d][m & 1] to m.
+// Each binade's steps are found once, by the extended arithmetic itself on an
+// even and an odd m, for the places up to the first where no digit moves m.
+using place_steps = std::array<std::array<std::uint64_t, 2>, 10>;
+
+const std::vector<place_steps>& binade_steps(int e)
+{
+    static std::array<std::vector<place_steps>, 53> binades;
+    std::vector<place_steps>& steps = binades[e];
+    if (!steps.empty())
+        return steps;
+    steps.emplace_back();  // no digit stands at place 0
+    for (std::size_t k = 1;; ++k) {
+        place_steps place{};
+        bool moves = false;
+        for (int d = 1; d <= 9; ++d)
+            for (std::uint64_t parity : {0, 1}) {
+                std::uint64_t m = (std::uint64_t{1} << 52) + parity;
+                double sum = extended(std::ldexp(double(m), e - 52)) + extended(d) / divisors[k];
+                place[d][parity] = static_cast<std::uint64_t>(std::ldexp(sum, 52 - e)) - m;
+                moves = moves || place[d][parity] != 0;
+            }
+        if (!moves)
+            return steps;
+        steps.push_back(place);
+    }
+}
+
 // number: { digit | "." | " " }
-// Every character taken after the first point, whatever it is, moves the
-// place of the next digit one decimal down.
+// value <- value * multiplier + digit / divisor for each digit, where the
+// multiplier is 10 before the first point and 1 after it, and the divisor is
+// multiplied by 10 before each character taken after the point. Each phase
+// below computes exactly that, in the cheapest way that gives the same bits.
 double number()
 {
-    double value = 0;
-    double multiplier = 10;
-    double divisor = 1;
-    bool fraction = false;
-    for (;;) {
-        if (fraction)
-            divisor = extended(divisor) * 10.0;
-        signed char c = cin.get();
-        if (c >= '0' && c <= '9') {
-            value = extended(value) * multiplier + extended(c - '0') / divisor;
-        } else if (c == '.') {
-            multiplier = 1;
-            fraction = true;
-        } else if (c != ' ') {
-            cin.unget();
-            return value;
-        }
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+
+    // Up to 2^53, value * 10 + digit is exact: an integer holds the value
+    // until a double would have to round it.
+    constexpr std::uint64_t exact_limit = std::uint64_t{1} << 53;
+    std::uint64_t whole = 0;
+    cin.take_while([&](signed char c) {
+        if (c == ' ')
+            return true;
+        if (!is_digit(c) || whole > exact_limit)
+            return false;
+        whole = whole * 10 + (c - '0');
+        return true;
+    });
+
+    // Beyond it the product and the sum are extended and rounded once, to
+    // double. An infinite value stays infinite.
+    double value = static_cast<double>(whole);
+    cin.take_while([&](signed char c) {
+        if (c == ' ')
+            return true;
+        if (!is_digit(c))
+            return false;
+        if (value < infinity)
+            value = extended(value) * 10.0 + extended(c - '0');
+        return true;
+    });
+
+    signed char c = cin.get();
+    if (c != '.') {
+        cin.unget();
+        return value;
     }
+
+    // After the point the multiplier is 1, and a zero digit adds nothing.
+    // From an integer part in [1, 2^53] on, the steps of its binade give the
+    // value's significand, until the sum would leave the binade.
+    std::size_t place = 1;
+    if (whole >= 1 && whole <= exact_limit) {
+        int e = std::bit_width(whole) - 1;
+        std::uint64_t m = whole << (52 - e);
+        const std::vector<place_steps>& steps = binade_steps(e);
+        cin.take_while([&](signed char c) {
+            if (!in_number(c) || place == steps.size())
+                return false;
+            if (is_digit(c)) {
+                std::uint64_t next = m + steps[place][c - '0'][m & 1];
+                if (next >> 53)
+                    return false;
+                m = next;
+            }
+            ++place;
+            return true;
+        });
+        value = std::ldexp(static_cast<double>(m), e - 52);
+    }
+    cin.take_while([&](signed char c) {
+        if (!in_number(c) || value >= settled[place])
+            return false;
+        if (c > '0' && c <= '9')
+            value = extended(value) + extended(c - '0') / divisors[place];
+        ++place;
+        return true;
+    });
+    cin.take_while(in_number);
+    return value;
 }
 
 // Brackets open at once. One more gets the result of an invalid operation

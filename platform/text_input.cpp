@@ -49,8 +49,8 @@ std::size_t text_input::read_some(char* into, std::size_t size)
     }
 }
 
-// Refills the buffer with the next translated bytes and takes the first of them.
-int text_input::refill()
+// Refills the buffer with the next translated bytes; false once the file has ended.
+bool text_input::fill()
 {
     while (!ended) {
         std::size_t kept = 0;
@@ -74,8 +74,8 @@ int text_input::refill()
         next = buffer;
         end = join_crlf(buffer, filled);
         if (next < end)
-            return static_cast<unsigned char>(*next++);
+            return true;
         ended = stop_reading && !held_cr;
     }
-    return end_of_file;
+    return false;
 }

@@ -19,7 +19,12 @@ public:
 
     // The next character as 0..255, or end_of_file; once the file has ended,
     // every further call gives end_of_file again.
-    int get() { return next < end ? static_cast<unsigned char>(*next++) : refill(); }
+    int get()
+    {
+        if (next == end && !fill())
+            return end_of_file;
+        return static_cast<unsigned char>(*next++);
+    }
 
     // Puts back the character just taken; has no effect once the file has ended.
     void unget()
@@ -28,8 +33,21 @@ public:
             --next;
     }
 
+    // Takes characters, narrowed to signed char, for as long as keep(c) is
+    // true, exactly as repeated get() would; the first character it is false
+    // for stays untaken. Scanners use it to run over the buffer at full speed.
+    template <class Predicate>
+    void take_while(Predicate keep)
+    {
+        do {
+            char* taken = next;
+            while (taken < end && keep(static_cast<signed char>(*taken))) ++taken;
+            next = taken;
+        } while (next == end && fill());
+    }
+
 private:
-    int refill();
+    bool fill();
     std::size_t read_some(char* into, std::size_t size);
 
     int fd;
