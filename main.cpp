@@ -2,11 +2,13 @@
 // "output.txt" as one line in a fixed scientific notation: "2+3*4" gives
 // "1.40000000000000E+0001". It reports nothing and always exits with 0.
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -56,22 +58,30 @@ const std::vector<double> settled = [] {
     return s;
 }();
 
+// The double m * 2^(e-52), for m in [2^52, 2^53): the exponent field goes on
+// top of m's leading bit.
+double with_binade(std::uint64_t m, int e)
+{
+    return std::bit_cast<double>((static_cast<std::uint64_t>(e + 1022) << 52) + m);
+}
+
 // Within a binade [2^e, 2^(e+1)) a double is m * 2^(e-52) with a 53-bit
 // integer m, and the extended grid is 2^11 times finer. Adding d / divisors[k]
-// and rounding to the grid is adding a fixed amount, as m is a multiple of
-// 2^11 (and even); rounding that sum to a double then adds a fixed number to m,
-// but for ties, which go to the even m and so depend on the parity of m alone.
-// So while the sum stays in the binade, a digit adds steps[k][d][m & 1] to m.
-// Each binade's steps are found once, by the extended arithmetic itself on an
-// even and an odd m, for the places up to the first where no digit moves m.
+// and rounding to that grid adds a fixed amount, since m is a multiple of
+// 2^11; rounding the sum to a double then adds a fixed number to m, but for
+// ties, which go to the even m and so depend on the parity of m alone. So
+// while the sum stays in the binade, a digit d at place k adds
+// steps[k][d][m & 1] to m. The steps are found once per binade, by the
+// extended arithmetic itself on an even and an odd m, up to the first place
+// where no digit moves m; from there on none can. Zero steps pad the list to
+// at least plain_fraction + 1 places.
+constexpr int plain_fraction = 16;
 using place_steps = std::array<std::array<std::uint64_t, 2>, 10>;
+std::array<std::vector<place_steps>, 53> binades;
 
-const std::vector<place_steps>& binade_steps(int e)
+void find_steps(int e)
 {
-    static std::array<std::vector<place_steps>, 53> binades;
     std::vector<place_steps>& steps = binades[e];
-    if (!steps.empty())
-        return steps;
     steps.emplace_back();  // no digit stands at place 0
     for (std::size_t k = 1;; ++k) {
         place_steps place{};
@@ -79,14 +89,118 @@ const std::vector<place_steps>& binade_steps(int e)
         for (int d = 1; d <= 9; ++d)
             for (std::uint64_t parity : {0, 1}) {
                 std::uint64_t m = (std::uint64_t{1} << 52) + parity;
-                double sum = extended(std::ldexp(double(m), e - 52)) + extended(d) / divisors[k];
+                double sum = extended(with_binade(m, e)) + extended(d) / divisors[k];
                 place[d][parity] = static_cast<std::uint64_t>(std::ldexp(sum, 52 - e)) - m;
                 moves = moves || place[d][parity] != 0;
             }
         if (!moves)
-            return steps;
+            break;
         steps.push_back(place);
     }
+    steps.resize(std::max<std::size_t>(steps.size(), plain_fraction + 1));
+}
+
+const std::vector<place_steps>& binade_steps(int e)
+{
+    if (binades[e].empty())
+        find_steps(e);
+    return binades[e];
+}
+
+// m moved by the digit d at place k.
+std::uint64_t step(std::uint64_t m, const std::vector<place_steps>& steps, std::size_t k, int d)
+{
+    const std::array<std::uint64_t, 2>& by_parity = steps[k][d];
+    return m + (by_parity[0] == by_parity[1] ? by_parity[0] : by_parity[m & 1]);
+}
+
+// Eight characters as a word, the first in the low byte.
+std::uint64_t eight_at(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+// How many of the eight characters in word, from the first, are digits.
+int leading_digits(std::uint64_t word)
+{
+    constexpr std::uint64_t high_bits = 0x8080808080808080;
+    std::uint64_t low_bits = word & ~high_bits;
+    std::uint64_t from_zero = low_bits + 0x5050505050505050;  // high bit set from '0' up
+    std::uint64_t past_nine = low_bits + 0x4646464646464646;  // high bit set past '9'
+    std::uint64_t digits = from_zero & ~past_nine & ~word & high_bits;
+    return std::countr_zero(~digits & high_bits) / 8;
+}
+
+// The value of the first count (0 to 8) digits in word.
+std::uint64_t digits_value(std::uint64_t word, int count)
+{
+    if (count == 0)
+        return 0;
+    // The digits go to the top, below them zeros, then pairs, fours and eights combine.
+    word = (word & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count));
+    word = (word * 2561) >> 8;
+    word = ((word & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+    return ((word & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+}
+
+constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
+                                           100000000};
+
+// The first digits of the 16 characters at p, up to 16 of them: how many,
+// and the words that hold them.
+int digit_run(const char* p, std::uint64_t& first, std::uint64_t& second)
+{
+    first = eight_at(p);
+    second = eight_at(p + 8);
+    int count = leading_digits(first);
+    return count < 8 ? count : 8 + leading_digits(second);
+}
+
+// A plain number, as most are: up to 15 digits, then maybe a point and up to
+// plain_fraction digits with an integer part of at least 1, then a character
+// that is no part of a number. Read from the buffer at once, with the same
+// bits as the phases of number(); false, having taken nothing, for others.
+bool plain_number(double& value)
+{
+    const char* start = cin.peek();
+    std::uint64_t first, second;
+    int whole_digits = digit_run(start, first, second);
+    if (whole_digits > 15)
+        return false;
+    std::uint64_t whole =
+        whole_digits <= 8 ? digits_value(first, whole_digits)
+                          : digits_value(first, 8) * powers_of_ten[whole_digits - 8] +
+                                digits_value(second, whole_digits - 8);
+    const char* point = start + whole_digits;
+    if (*point != '.') {
+        if (*point == ' ')
+            return false;
+        value = static_cast<double>(whole);
+        cin.skip(whole_digits);
+        return true;
+    }
+    int fraction_digits = digit_run(point + 1, first, second);
+    const char* end = point + 1 + fraction_digits;
+    if (whole == 0 || in_number(*end))
+        return false;
+
+    int e = std::bit_width(whole) - 1;
+    std::uint64_t m = whole << (52 - e);
+    const std::vector<place_steps>& steps = binade_steps(e);
+    for (int k = 1; k <= fraction_digits; ++k) {
+        std::uint64_t word = k <= 8 ? first : second;
+        m = step(m, steps, k, (word >> (8 * ((k - 1) % 8))) & 0x0F);
+    }
+    // The steps only add, so a sum that left the binade shows at the end.
+    if (m >> 53)
+        return false;
+    value = with_binade(m, e);
+    cin.skip(end - start);
+    return true;
 }
 
 // number: { digit | "." | " " }
@@ -96,6 +210,9 @@ const std::vector<place_steps>& binade_steps(int e)
 // below computes exactly that, in the cheapest way that gives the same bits.
 double number()
 {
+    double value;
+    if (plain_number(value))
+        return value;
     constexpr double infinity = std::numeric_limits<double>::infinity();
 
     // Up to 2^53, value * 10 + digit is exact: an integer holds the value
@@ -113,7 +230,7 @@ double number()
 
     // Beyond it the product and the sum are extended and rounded once, to
     // double. An infinite value stays infinite.
-    double value = static_cast<double>(whole);
+    value = static_cast<double>(whole);
     cin.take_while([&](signed char c) {
         if (c == ' ')
             return true;
@@ -142,7 +259,7 @@ double number()
             if (!in_number(c) || place == steps.size())
                 return false;
             if (is_digit(c)) {
-                std::uint64_t next = m + steps[place][c - '0'][m & 1];
+                std::uint64_t next = step(m, steps, place, c - '0');
                 if (next >> 53)
                     return false;
                 m = next;
@@ -150,7 +267,7 @@ double number()
             ++place;
             return true;
         });
-        value = std::ldexp(static_cast<double>(m), e - 52);
+        value = with_binade(m, e);
     }
     cin.take_while([&](signed char c) {
         if (!in_number(c) || value >= settled[place])
@@ -232,7 +349,7 @@ int main()
 {
     double value = call_on_stack(evaluator_stack_bytes, expr);
     std::string line = scientific(value);
-    line.insert(line.length() - 3, "0");
+    line.insert(line.length() - 3, 1, '0');
     line.insert(line.length() - 6, "00000000E");
     line.erase(line.length() - 6, 1);
     cout.write_line(line);

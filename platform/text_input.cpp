@@ -49,20 +49,26 @@ std::size_t text_input::read_some(char* into, std::size_t size)
     }
 }
 
-// Refills the buffer with the next translated bytes; false once the file has ended.
-bool text_input::fill()
+// Moves what is left to the front of the buffer, with the character before
+// it for a put-back, and appends translated bytes until at least wanted
+// characters are there or the file ends. False if none is left.
+bool text_input::fill(std::size_t wanted)
 {
-    while (!ended) {
-        std::size_t kept = 0;
+    char* keep = next > buffer ? next - 1 : next;
+    std::memmove(buffer, keep, end - keep);
+    next = buffer + (next - keep);
+    end = buffer + (end - keep);
+    while (static_cast<std::size_t>(end - next) < wanted && !stop_reading) {
+        char* raw = end;
         if (held_cr) {
-            buffer[kept++] = '\r';
+            *raw++ = '\r';
             held_cr = false;
         }
-        std::size_t got = stop_reading ? 0 : read_some(buffer + kept, buffer_size - kept);
+        std::size_t got = read_some(raw, buffer + buffer_size - raw);
+        char* filled = raw + got;
         if (got == 0)
             stop_reading = true;
-        char* filled = buffer + kept + got;
-        if (char* z = static_cast<char*>(std::memchr(buffer + kept, ctrl_z, got))) {
+        if (char* z = static_cast<char*>(std::memchr(raw, ctrl_z, got))) {
             filled = z;
             stop_reading = true;
         }
@@ -71,11 +77,8 @@ bool text_input::fill()
             held_cr = true;
             --filled;
         }
-        next = buffer;
-        end = join_crlf(buffer, filled);
-        if (next < end)
-            return true;
-        ended = stop_reading && !held_cr;
+        end = join_crlf(end, filled);
     }
-    return false;
+    std::memset(end, 0, lookahead);
+    return next < end;
 }

@@ -10,6 +10,7 @@ class text_input
 public:
     static constexpr int end_of_file = -1;
     static constexpr std::size_t buffer_size = 64 * 1024;
+    static constexpr std::size_t lookahead = 64;
 
     // A file that cannot be opened or read reads as an empty one.
     explicit text_input(const char* path);
@@ -21,8 +22,10 @@ public:
     // every further call gives end_of_file again.
     int get()
     {
-        if (next == end && !fill())
+        if (next == end && !fill(1)) {
+            ended = true;
             return end_of_file;
+        }
         return static_cast<unsigned char>(*next++);
     }
 
@@ -43,11 +46,23 @@ public:
             char* taken = next;
             while (taken < end && keep(static_cast<signed char>(*taken))) ++taken;
             next = taken;
-        } while (next == end && fill());
+        } while (next == end && fill(1));
     }
 
+    // The next lookahead characters, without taking them; past the end of
+    // the file they read as '\0'. Scanners use it to look at many at once.
+    const char* peek()
+    {
+        if (static_cast<std::size_t>(end - next) < lookahead)
+            fill(lookahead);
+        return next;
+    }
+
+    // Takes n characters that peek() has shown.
+    void skip(std::size_t n) { next += n; }
+
 private:
-    bool fill();
+    bool fill(std::size_t wanted);
     std::size_t read_some(char* into, std::size_t size);
 
     int fd;
@@ -56,5 +71,5 @@ private:
     bool held_cr = false;       // a CR at the end of a read waits for the next byte
     char* next = buffer;
     char* end = buffer;
-    char buffer[buffer_size];
+    char buffer[buffer_size + lookahead];
 };
