@@ -124,15 +124,28 @@ std::uint64_t eight_at(const char* p)
     return word;
 }
 
-// How many of the eight characters in word, from the first, are digits.
-int leading_digits(std::uint64_t word)
+constexpr std::uint64_t high_bits = 0x8080808080808080;
+
+// The high bit of each byte of word that is a digit.
+std::uint64_t digit_bytes(std::uint64_t word)
 {
-    constexpr std::uint64_t high_bits = 0x8080808080808080;
     std::uint64_t low_bits = word & ~high_bits;
     std::uint64_t from_zero = low_bits + 0x5050505050505050;  // high bit set from '0' up
     std::uint64_t past_nine = low_bits + 0x4646464646464646;  // high bit set past '9'
-    std::uint64_t digits = from_zero & ~past_nine & ~word & high_bits;
-    return std::countr_zero(~digits & high_bits) / 8;
+    return from_zero & ~past_nine & ~word & high_bits;
+}
+
+// The high bit of each byte of word that is c.
+std::uint64_t bytes_equal(std::uint64_t word, char c)
+{
+    std::uint64_t differ = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
+    return ~(((differ & ~high_bits) + ~high_bits) | differ) & high_bits;
+}
+
+// How many bytes, from the first, have their high bit set in marks.
+int leading(std::uint64_t marks)
+{
+    return std::countr_zero(~marks & high_bits) / 8;
 }
 
 // The value of the first count (0 to 8) digits in word.
@@ -147,8 +160,8 @@ std::uint64_t digits_value(std::uint64_t word, int count)
     return ((word & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
 }
 
-constexpr std::uint64_t powers_of_ten[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000,
-                                           100000000};
+constexpr std::uint64_t powers_of_ten[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
 // The first digits of the 16 characters at p, up to 16 of them: how many,
 // and the words that hold them.
@@ -156,8 +169,8 @@ int digit_run(const char* p, std::uint64_t& first, std::uint64_t& second)
 {
     first = eight_at(p);
     second = eight_at(p + 8);
-    int count = leading_digits(first);
-    return count < 8 ? count : 8 + leading_digits(second);
+    int count = leading(digit_bytes(first));
+    return count < 8 ? count : 8 + leading(digit_bytes(second));
 }
 
 // A plain number, as most are: up to 15 digits, then maybe a point and up to
@@ -171,10 +184,10 @@ bool plain_number(double& value)
     int whole_digits = digit_run(start, first, second);
     if (whole_digits > 15)
         return false;
-    std::uint64_t whole =
-        whole_digits <= 8 ? digits_value(first, whole_digits)
-                          : digits_value(first, 8) * powers_of_ten[whole_digits - 8] +
-                                digits_value(second, whole_digits - 8);
+    std::uint64_t whole = whole_digits <= 8
+                              ? digits_value(first, whole_digits)
+                              : digits_value(first, 8) * powers_of_ten[whole_digits - 8] +
+                                    digits_value(second, whole_digits - 8);
     const char* point = start + whole_digits;
     if (*point != '.') {
         if (*point == ' ')
@@ -203,6 +216,18 @@ bool plain_number(double& value)
     return true;
 }
 
+// Takes the rest of a number that can no longer change, eight characters at a time.
+void skip_number()
+{
+    for (;;) {
+        std::uint64_t word = eight_at(cin.peek());
+        int count = leading(digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' '));
+        cin.skip(count);
+        if (count < 8)
+            return;
+    }
+}
+
 // number: { digit | "." | " " }
 // value <- value * multiplier + digit / divisor for each digit, where the
 // multiplier is 10 before the first point and 1 after it, and the divisor is
@@ -229,17 +254,20 @@ double number()
     });
 
     // Beyond it the product and the sum are extended and rounded once, to
-    // double. An infinite value stays infinite.
+    // double. An infinite value stays infinite whatever follows.
     value = static_cast<double>(whole);
     cin.take_while([&](signed char c) {
         if (c == ' ')
             return true;
-        if (!is_digit(c))
+        if (!is_digit(c) || value == infinity)
             return false;
-        if (value < infinity)
-            value = extended(value) * 10.0 + extended(c - '0');
+        value = extended(value) * 10.0 + extended(c - '0');
         return true;
     });
+    if (value == infinity) {
+        skip_number();
+        return value;
+    }
 
     signed char c = cin.get();
     if (c != '.') {
@@ -277,7 +305,7 @@ double number()
         ++place;
         return true;
     });
-    cin.take_while(in_number);
+    skip_number();
     return value;
 }
 

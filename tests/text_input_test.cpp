@@ -103,3 +103,54 @@ TEST(text_input, missing_file_is_at_end_from_the_start)
 }
 
 }  // namespace
+
+namespace
+{
+
+// Everything peek() and skip() see, a step of a few characters at a time,
+// up to the first '\0' past the end.
+std::string peek_all(text_input& in, std::size_t step)
+{
+    std::string seen;
+    for (;;) {
+        const char* window = in.peek();
+        std::string part(window, step);
+        std::size_t real = part.find('\0');
+        seen += part.substr(0, real);
+        if (real != std::string::npos)
+            return seen;
+        in.skip(step);
+    }
+}
+
+TEST(text_input, peek_sees_what_get_would_take)
+{
+    const std::string fill(block - 3, '1');
+    for (std::size_t step :
+         {std::size_t{1}, std::size_t{7}, std::size_t{8}, text_input::lookahead}) {
+        scratch_dir dir;
+        dir.write("input.txt",
+                  fill + "\r\n2\r3" + fill +
+                      "\r\n\x1a"
+                      "4");
+        text_input in((dir.path() / "input.txt").c_str());
+        EXPECT_EQ(peek_all(in, step), fill + "\n2\r3" + fill + "\n") << "step " << step;
+    }
+}
+
+TEST(text_input, put_back_after_skip_and_a_refill)
+{
+    scratch_dir dir;
+    dir.write("input.txt", std::string(block - 2, 'a') + "bcdef");
+    text_input in((dir.path() / "input.txt").c_str());
+    for (std::size_t i = 0; i < block - 4; ++i) in.get();
+    in.peek();
+    in.skip(2);
+    EXPECT_EQ(in.get(), 'b');
+    in.peek();
+    in.unget();
+    EXPECT_EQ(in.get(), 'b');
+    EXPECT_EQ(in.get(), 'c');
+}
+
+}  // namespace
