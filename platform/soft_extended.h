@@ -125,6 +125,12 @@ public:
     requires exact_operand<T>
     friend constexpr soft_extended operator/(T a, soft_extended b) { return soft_extended(a) / b; }
 
+    // Through double these would quietly drop the extended precision, so
+    // they are left out until something needs them.
+    friend soft_extended operator-(soft_extended) = delete;
+    friend bool operator==(soft_extended, soft_extended) = delete;
+    friend void operator<=>(soft_extended, soft_extended) = delete;
+
 private:
     __extension__ typedef unsigned __int128 wide;
 
