@@ -335,14 +335,18 @@ private:
             return zero(negative);
         const unpacked x = a.unpack();
         const unpacked y = b.unpack();
-        // Two steps of long division give a quotient of 64 bits and more;
-        // a remainder left over only matters as a sticky bit.
-        const wide first = (wide{x.significand} << 62) / y.significand;
-        const wide first_rest = (wide{x.significand} << 62) % y.significand;
-        const wide second = (first_rest << 64) / y.significand;
-        const bool inexact = (first_rest << 64) % y.significand != 0;
-        const wide quotient = (first << 64 | second) << 1 | inexact;
-        return pack(negative, x.exponent - y.exponent, quotient);
+        // One division gives the 64 bits of the quotient; the remainder tells
+        // the bit after them and whether anything lies below that.
+        const int shift = x.significand < y.significand ? 64 : 63;
+        const wide dividend = wide{x.significand} << shift;
+        const std::uint64_t quotient = static_cast<std::uint64_t>(dividend / y.significand);
+        const std::uint64_t rest =
+            static_cast<std::uint64_t>(dividend - wide{quotient} * y.significand);
+        const bool next_bit = rest >= y.significand - rest;
+        const bool below = next_bit ? rest != y.significand - rest : rest != 0;
+        return pack(negative,
+                    x.exponent - y.exponent + 63 - shift,
+                    wide{quotient} << 64 | wide{next_bit} << 63 | below);
     }
 
     std::uint64_t significand_bits = 0;
