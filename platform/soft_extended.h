@@ -47,7 +47,8 @@ public:
     }
 
     // The two words the unit stores: sign and biased exponent, and the
-    // significand with its explicit integer bit.
+    // significand with its explicit integer bit. Encodings the unit never
+    // produces, such as unnormals, are not supported.
     static constexpr soft_extended from_parts(std::uint16_t sign_exponent,
                                               std::uint64_t significand)
     {

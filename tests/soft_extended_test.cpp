@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -75,6 +76,19 @@ TEST(soft_extended, edge_doubles_combine_as_on_the_unit)
             }
         }
     }
+}
+
+TEST(soft_extended, loads_ints_as_the_unit_does)
+{
+    for (int i : {0,
+                  1,
+                  -1,
+                  9,
+                  10,
+                  -12345,
+                  std::numeric_limits<int>::max(),
+                  std::numeric_limits<int>::min()})
+        EXPECT_EQ(parts_of(soft_extended(i)), parts_of(static_cast<long double>(i))) << i;
 }
 
 TEST(soft_extended, stores_as_a_double_as_the_unit_does)
