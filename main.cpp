@@ -340,9 +340,9 @@ double factor()
     for (;;) {
         signed char c = cin.get();
         if (c == '*') {
-            v = extended(v) * skobki();
+            v = product(v, skobki());
         } else if (c == '/') {
-            v = extended(v) / skobki();
+            v = quotient(v, skobki());
         } else {
             cin.unget();
             return v;
@@ -357,9 +357,9 @@ double expr()
     for (;;) {
         signed char c = cin.get();
         if (c == '+') {
-            v = extended(v) + factor();
+            v = sum(v, factor());
         } else if (c == '-') {
-            v = extended(v) - factor();
+            v = difference(v, factor());
         } else {
             cin.unget();
             return v;

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 scratch_dir::scratch_dir()
@@ -49,11 +50,14 @@ run_result run_evaluate(const scratch_dir& dir, const std::vector<std::string>& 
             _exit(127);
         dup2(console, STDOUT_FILENO);
         dup2(console, STDERR_FILENO);
-        std::vector<char*> argv{const_cast<char*>(EVALUATE_PATH)};
+        std::vector<char*> argv;
+        for (const char* word : std::initializer_list<const char*>{EVALUATE_LAUNCHER})
+            argv.push_back(const_cast<char*>(word));
+        argv.push_back(const_cast<char*>(EVALUATE_PATH));
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
         argv.push_back(nullptr);
-        execv(EVALUATE_PATH, argv.data());
+        execv(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;

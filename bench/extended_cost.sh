@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The cost of the software extended type against the x87 long double: builds
+# the program both ways, evaluates the same generated expression of about
+# MEGABYTES MB (default 50) with each, best of three runs, and prints the time
+# per input byte. Usage: bench/extended_cost.sh [MEGABYTES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+megabytes=${1:-50}
+work=build/bench
+mkdir -p "$work"
+
+for kind in hardware software; do
+    soft=$([ "$kind" = software ] && echo ON || echo OFF)
+    cmake -S . -B "$work/$kind" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        -DSOFT_EXTENDED="$soft" >/dev/null
+    cmake --build "$work/$kind" -j2 --target evaluate >/dev/null
+done
+
+# Sums of products and quotients of numbers with 1 to 12 digits, some with a
+# fraction: every digit costs the scanner a product, a quotient and a sum.
+input="$work/input.txt"
+awk -v bytes=$((megabytes * 1000000)) 'BEGIN {
+    srand(1); written = 0; ops = "+-*/"
+    while (written < bytes) {
+        n = int(rand() * 1e12); s = sprintf("%d", n)
+        if (rand() < 0.5) s = s "." sprintf("%d", int(rand() * 1e6))
+        s = s substr(ops, int(rand() * 4) + 1, 1)
+        if (substr(s, length(s)) == "/" || substr(s, length(s)) == "*") s = s "1." int(rand() * 1e5) "+"
+        printf "%s", s; written += length(s)
+    }
+    print "1"
+}' >"$input"
+size=$(stat -c %s "$input")
+
+# Prints the best of three times in nanoseconds and the line the program wrote.
+best_run() {
+    local dir best=""
+    dir=$(mktemp -d)
+    cp "$input" "$dir/input.txt"
+    for _ in 1 2 3; do
+        local start end
+        start=$(date +%s%N)
+        (cd "$dir" && "$OLDPWD/$1")
+        end=$(date +%s%N)
+        if [ -z "$best" ] || [ $((end - start)) -lt "$best" ]; then best=$((end - start)); fi
+    done
+    echo "$best $(cat "$dir/output.txt")"
+    rm -r "$dir"
+}
+
+echo "input: $size bytes"
+for kind in hardware software; do
+    read -r ns line < <(best_run "$work/$kind/evaluate")
+    awk -v kind=$kind -v ns="$ns" -v size="$size" -v line="$line" \
+        'BEGIN { printf "%-9s %.3f s, %.2f ns per byte, wrote %s\n", kind, ns / 1e9, ns / size, line }'
+done

@@ -1,0 +1,355 @@
+#pragma once
+
+#include <bit>
+#include <concepts>
+#include <cstdint>
+
+// The x87 80-bit extended format computed with integers, for hosts whose long
+// double is not that format. Every sum, difference, product and quotient is
+// the exact result rounded once to a 64-bit significand (nearest, ties to
+// even) over the full 15-bit exponent range, with the x87's signed zeros,
+// infinities and NaNs; every exception is masked, as the unit ran.
+class soft_extended
+{
+public:
+    constexpr soft_extended() = default;
+
+    // Exact, subnormal doubles included; a NaN comes in quieted, as the unit loads it.
+    constexpr soft_extended(double value)
+    {
+        const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+        const bool negative = bits >> 63;
+        const int biased = static_cast<int>(bits >> 52) & 0x7FF;
+        const std::uint64_t fraction = bits & double_fraction_mask;
+        if (biased == 0x7FF) {
+            *this = fraction == 0 ? infinity(negative)
+                                  : soft_extended(sign_bit(negative) | max_biased,
+                                                  integer_bit | quiet_bit | fraction << 11);
+        } else if (biased != 0) {
+            *this = finite(negative, biased - 1023, integer_bit | fraction << 11);
+        } else if (fraction != 0) {
+            const int shift = std::countl_zero(fraction);
+            *this = finite(negative, -1011 - shift, fraction << shift);
+        } else {
+            *this = zero(negative);
+        }
+    }
+
+    constexpr soft_extended(int value)
+    {
+        if (value == 0)
+            return;
+        const bool negative = value < 0;
+        const std::uint64_t magnitude =
+            negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : value;
+        const int shift = std::countl_zero(magnitude);
+        *this = finite(negative, 63 - shift, magnitude << shift);
+    }
+
+    // The two words the unit stores: sign and biased exponent, and the
+    // significand with its explicit integer bit. Encodings the unit never
+    // produces, such as unnormals, are not supported.
+    static constexpr soft_extended from_parts(std::uint16_t sign_exponent,
+                                              std::uint64_t significand)
+    {
+        return soft_extended(sign_exponent, significand);
+    }
+    constexpr std::uint16_t sign_exponent() const { return sign_and_exponent; }
+    constexpr std::uint64_t significand() const { return significand_bits; }
+
+    // Rounds once to nearest even, to a subnormal where the value is that small
+    // and to infinity beyond the largest double; a NaN keeps the top of its significand.
+    constexpr operator double() const
+    {
+        const std::uint64_t sign = std::uint64_t{is_negative()} << 63;
+        if (is_infinity())
+            return std::bit_cast<double>(sign | double_infinity);
+        if (is_nan())
+            return std::bit_cast<double>(sign | double_infinity |
+                                         (significand_bits >> 11 & double_fraction_mask));
+        if (significand_bits == 0)
+            return std::bit_cast<double>(sign);
+        const unpacked u = unpack();
+        const rounded r = round(u.exponent, wide{u.significand} << 64, 53, -1022);
+        if (r.exponent > 1023)
+            return std::bit_cast<double>(sign | double_infinity);
+        if (r.significand >> 52 == 0)
+            return std::bit_cast<double>(sign | r.significand);
+        return std::bit_cast<double>(sign | std::uint64_t(r.exponent + 1023) << 52 |
+                                     (r.significand & double_fraction_mask));
+    }
+
+    friend constexpr soft_extended operator+(soft_extended a, soft_extended b)
+    {
+        return add(a, b, false);
+    }
+    friend constexpr soft_extended operator-(soft_extended a, soft_extended b)
+    {
+        return add(a, b, true);
+    }
+    friend constexpr soft_extended operator*(soft_extended a, soft_extended b)
+    {
+        return multiply(a, b);
+    }
+    friend constexpr soft_extended operator/(soft_extended a, soft_extended b)
+    {
+        return divide(a, b);
+    }
+
+    // Mixed operands get overloads of their own: through the implicit
+    // conversion to double, the built-in operators would otherwise match as well.
+    template <class T>
+    static constexpr bool exact_operand = std::same_as<T, double> || std::same_as<T, int>;
+
+    template <class T>
+    requires exact_operand<T>
+    friend constexpr soft_extended operator+(soft_extended a, T b) { return a + soft_extended(b); }
+    template <class T>
+    requires exact_operand<T>
+    friend constexpr soft_extended operator+(T a, soft_extended b) { return soft_extended(a) + b; }
+    template <class T>
+    requires exact_operand<T>
+    friend constexpr soft_extended operator-(soft_extended a, T b) { return a - soft_extended(b); }
+    template <class T>
+    requires exact_operand<T>
+    friend constexpr soft_extended operator-(T a, soft_extended b) { return soft_extended(a) - b; }
+    template <class T>
+    requires exact_operand<T>
+    friend constexpr soft_extended operator*(soft_extended a, T b) { return a * soft_extended(b); }
+    template <class T>
+    requires exact_operand<T>
+    friend constexpr soft_extended operator*(T a, soft_extended b) { return soft_extended(a) * b; }
+    template <class T>
+    requires exact_operand<T>
+    friend constexpr soft_extended operator/(soft_extended a, T b) { return a / soft_extended(b); }
+    template <class T>
+    requires exact_operand<T>
+    friend constexpr soft_extended operator/(T a, soft_extended b) { return soft_extended(a) / b; }
+
+    // Through double these would quietly drop the extended precision, so
+    // they are left out until something needs them.
+    friend soft_extended operator-(soft_extended) = delete;
+    friend bool operator==(soft_extended, soft_extended) = delete;
+    friend void operator<=>(soft_extended, soft_extended) = delete;
+
+private:
+    __extension__ typedef unsigned __int128 wide;
+
+    static constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
+    static constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
+    static constexpr std::uint16_t max_biased = 0x7FFF;
+    static constexpr int bias = 16383;
+    static constexpr int min_exponent = 1 - bias;
+    static constexpr int max_exponent = bias;
+    static constexpr std::uint64_t double_fraction_mask = (std::uint64_t{1} << 52) - 1;
+    static constexpr std::uint64_t double_infinity = std::uint64_t{0x7FF} << 52;
+
+    // A finite nonzero value: significand × 2^(exponent - 63), top bit set.
+    struct unpacked {
+        bool negative;
+        int exponent;
+        std::uint64_t significand;
+    };
+
+    // significand × 2^(exponent - precision + 1); below 2^(precision - 1)
+    // only at the smallest exponent, as a subnormal or zero.
+    struct rounded {
+        int exponent;
+        std::uint64_t significand;
+    };
+
+    constexpr soft_extended(std::uint16_t sign_exponent, std::uint64_t significand)
+        : significand_bits(significand), sign_and_exponent(sign_exponent)
+    {
+    }
+
+    static constexpr std::uint16_t sign_bit(bool negative) { return negative ? 0x8000 : 0; }
+    static constexpr soft_extended zero(bool negative) { return {sign_bit(negative), 0}; }
+    static constexpr soft_extended infinity(bool negative)
+    {
+        return {static_cast<std::uint16_t>(sign_bit(negative) | max_biased), integer_bit};
+    }
+    // What an invalid operation gives: the unit's "indefinite".
+    static constexpr soft_extended default_nan() { return {0xFFFF, integer_bit | quiet_bit}; }
+
+    // A normalized value whose exponent is known to be in range.
+    static constexpr soft_extended finite(bool negative, int exponent, std::uint64_t significand)
+    {
+        return {static_cast<std::uint16_t>(sign_bit(negative) | (exponent + bias)), significand};
+    }
+
+    constexpr bool is_negative() const { return sign_and_exponent >> 15; }
+    constexpr int biased_exponent() const { return sign_and_exponent & max_biased; }
+    constexpr bool is_infinity() const
+    {
+        return biased_exponent() == max_biased && significand_bits == integer_bit;
+    }
+    constexpr bool is_nan() const
+    {
+        return biased_exponent() == max_biased && significand_bits != integer_bit;
+    }
+    constexpr bool is_zero() const { return biased_exponent() == 0 && significand_bits == 0; }
+    constexpr soft_extended negated() const
+    {
+        return {static_cast<std::uint16_t>(sign_and_exponent ^ 0x8000), significand_bits};
+    }
+
+    // For a finite nonzero value; an extended subnormal comes out normalized.
+    constexpr unpacked unpack() const
+    {
+        if (biased_exponent() == 0) {
+            const int shift = std::countl_zero(significand_bits);
+            return {is_negative(), min_exponent - shift, significand_bits << shift};
+        }
+        return {is_negative(), biased_exponent() - bias, significand_bits};
+    }
+
+    static constexpr int countl_zero(wide value)
+    {
+        const std::uint64_t high = value >> 64;
+        return high != 0 ? std::countl_zero(high)
+                         : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
+    }
+
+    // Rounds significand × 2^(exponent - 127), top bit set, to precision bits
+    // at or above the step of the smallest subnormal. Whatever was inexact
+    // below the 128 bits must be in the lowest bit.
+    static constexpr rounded round(int exponent,
+                                   wide significand,
+                                   int precision,
+                                   int smallest_exponent)
+    {
+        int dropped = 128 - precision;
+        if (exponent < smallest_exponent) {
+            dropped += smallest_exponent - exponent;
+            exponent = smallest_exponent;
+        }
+        if (dropped > 128)
+            return {exponent, 0};  // less than half the smallest step
+        wide kept = dropped == 128 ? 0 : significand >> dropped;
+        const wide rest = dropped == 128 ? significand : significand & ((wide{1} << dropped) - 1);
+        const wide half = wide{1} << (dropped - 1);
+        if (rest > half || (rest == half && (kept & 1) != 0))
+            ++kept;
+        if (kept >> precision != 0) {
+            kept >>= 1;
+            ++exponent;
+        }
+        return {exponent, static_cast<std::uint64_t>(kept)};
+    }
+
+    // The exact value significand × 2^(exponent - 127), rounded to this format.
+    static constexpr soft_extended pack(bool negative, int exponent, wide significand)
+    {
+        const int shift = countl_zero(significand);
+        const rounded r = round(exponent - shift, significand << shift, 64, min_exponent);
+        if (r.exponent > max_exponent)
+            return infinity(negative);
+        if ((r.significand & integer_bit) == 0)
+            return {sign_bit(negative), r.significand};
+        return finite(negative, r.exponent, r.significand);
+    }
+
+    // A NaN operand passes through, quieted; of two, the one with the larger significand.
+    static constexpr soft_extended propagate_nan(soft_extended a, soft_extended b)
+    {
+        a.significand_bits |= a.is_nan() ? quiet_bit : 0;
+        b.significand_bits |= b.is_nan() ? quiet_bit : 0;
+        if (!b.is_nan())
+            return a;
+        if (!a.is_nan())
+            return b;
+        if (a.significand_bits != b.significand_bits)
+            return a.significand_bits > b.significand_bits ? a : b;
+        return a.is_negative() ? b : a;
+    }
+
+    static constexpr soft_extended add(soft_extended a, soft_extended b, bool subtract)
+    {
+        if (a.is_nan() || b.is_nan())
+            return propagate_nan(a, b);
+        if (subtract)
+            b = b.negated();
+        if (a.is_infinity()) {
+            if (b.is_infinity() && a.is_negative() != b.is_negative())
+                return default_nan();
+            return a;
+        }
+        if (b.is_infinity())
+            return b;
+        if (b.is_zero())
+            return a.is_zero() ? zero(a.is_negative() && b.is_negative()) : a;
+        if (a.is_zero())
+            return b;
+
+        unpacked larger = a.unpack();
+        unpacked smaller = b.unpack();
+        if (larger.exponent < smaller.exponent ||
+            (larger.exponent == smaller.exponent && larger.significand < smaller.significand)) {
+            const unpacked swapped = larger;
+            larger = smaller;
+            smaller = swapped;
+        }
+        // One bit of headroom for the carry; what the alignment shifts out
+        // only matters as a sticky bit far below the rounding position.
+        const wide big = wide{larger.significand} << 63;
+        wide small = wide{smaller.significand} << 63;
+        const int distance = larger.exponent - smaller.exponent;
+        if (distance >= 127) {
+            small = 1;
+        } else {
+            const bool lost = (small & ((wide{1} << distance) - 1)) != 0;
+            small = (small >> distance) | lost;
+        }
+        const wide sum = larger.negative == smaller.negative ? big + small : big - small;
+        if (sum == 0)
+            return zero(false);
+        return pack(larger.negative, larger.exponent + 1, sum);
+    }
+
+    static constexpr soft_extended multiply(soft_extended a, soft_extended b)
+    {
+        if (a.is_nan() || b.is_nan())
+            return propagate_nan(a, b);
+        const bool negative = a.is_negative() != b.is_negative();
+        if (a.is_infinity() || b.is_infinity())
+            return a.is_zero() || b.is_zero() ? default_nan() : infinity(negative);
+        if (a.is_zero() || b.is_zero())
+            return zero(negative);
+        const unpacked x = a.unpack();
+        const unpacked y = b.unpack();
+        return pack(negative, x.exponent + y.exponent + 1, wide{x.significand} * y.significand);
+    }
+
+    static constexpr soft_extended divide(soft_extended a, soft_extended b)
+    {
+        if (a.is_nan() || b.is_nan())
+            return propagate_nan(a, b);
+        const bool negative = a.is_negative() != b.is_negative();
+        if (a.is_infinity())
+            return b.is_infinity() ? default_nan() : infinity(negative);
+        if (b.is_infinity())
+            return zero(negative);
+        if (b.is_zero())
+            return a.is_zero() ? default_nan() : infinity(negative);
+        if (a.is_zero())
+            return zero(negative);
+        const unpacked x = a.unpack();
+        const unpacked y = b.unpack();
+        // One division gives the 64 bits of the quotient; the remainder tells
+        // the bit after them and whether anything lies below that.
+        const int shift = x.significand < y.significand ? 64 : 63;
+        const wide dividend = wide{x.significand} << shift;
+        const std::uint64_t quotient = static_cast<std::uint64_t>(dividend / y.significand);
+        const std::uint64_t rest =
+            static_cast<std::uint64_t>(dividend - wide{quotient} * y.significand);
+        const bool next_bit = rest >= y.significand - rest;
+        const bool below = next_bit ? rest != y.significand - rest : rest != 0;
+        return pack(negative,
+                    x.exponent - y.exponent + 63 - shift,
+                    wide{quotient} << 64 | wide{next_bit} << 63 | below);
+    }
+
+    std::uint64_t significand_bits = 0;
+    std::uint16_t sign_and_exponent = 0;
+};

@@ -1,0 +1,70 @@
+// The steps of a calculation on two doubles, which leave the unit for the
+// software type where the unit would be slow, against the unit itself.
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "platform/extended.h"
+#include "x87_reference.h"
+
+namespace
+{
+
+std::uint64_t on_the_unit(operation op, double a, double b)
+{
+    const long double x = a, y = b;
+    const long double result = op == operation::add        ? x + y
+                               : op == operation::subtract ? x - y
+                               : op == operation::multiply ? x * y
+                                                           : x / y;
+    return std::bit_cast<std::uint64_t>(static_cast<double>(result));
+}
+
+std::uint64_t as_a_step(operation op, double a, double b)
+{
+    const double result = op == operation::add        ? sum(a, b)
+                          : op == operation::subtract ? difference(a, b)
+                          : op == operation::multiply ? product(a, b)
+                                                      : quotient(a, b);
+    return std::bit_cast<std::uint64_t>(result);
+}
+
+std::string describe(operation op, double a, double b)
+{
+    return describe(double_operand(a)) + ' ' + symbol(op) + ' ' + describe(double_operand(b));
+}
+
+// Zeros, subnormals, the largest doubles, infinities and NaNs: every case that
+// takes the software path, and the ordinary ones next to them.
+TEST(extended_steps, edge_doubles_give_the_units_bits)
+{
+    for (double a : edge_doubles())
+        for (double b : edge_doubles())
+            for (operation op : all_operations)
+                EXPECT_EQ(as_a_step(op, a, b), on_the_unit(op, a, b)) << describe(op, a, b);
+}
+
+TEST(extended_steps, random_doubles_give_the_units_bits)
+{
+    std::mt19937_64 random{20261215};
+    int mismatches = 0;
+    for (const operand_class& kind : operand_classes())
+        for (int i = 0; i < 2000 && mismatches < 5; ++i) {
+            const operand_pair pair = kind.next(random);
+            if (!pair.a.is_double || !pair.b.is_double)
+                continue;
+            for (operation op : all_operations) {
+                const std::uint64_t expected = on_the_unit(op, pair.a.value, pair.b.value);
+                if (as_a_step(op, pair.a.value, pair.b.value) != expected) {
+                    ++mismatches;
+                    ADD_FAILURE() << kind.name << ": " << describe(op, pair.a.value, pair.b.value);
+                }
+            }
+        }
+}
+
+}  // namespace
