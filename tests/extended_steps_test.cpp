@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -65,6 +66,31 @@ TEST(extended_steps, random_doubles_give_the_units_bits)
                 }
             }
         }
+}
+
+// Products and quotients of normal doubles that end below the smallest
+// normal double or above the largest round twice on the unit, to 64 bits and
+// then to the double, which a single rounding of the exact result gets wrong
+// now and then.
+TEST(extended_steps, results_beyond_the_normal_doubles_round_twice)
+{
+    std::mt19937_64 random{7};
+    std::uniform_real_distribution<double> significand(1, 2);
+    std::uniform_int_distribution<int> shift(0, 60);
+    int rounded_twice = 0;
+    for (int i = 0; i < 400000; ++i) {
+        const bool small = i % 2 == 0;
+        const operation op = i % 4 < 2 ? operation::multiply : operation::divide;
+        const double a = std::ldexp(significand(random), small ? -1000 : 1000);
+        const int scale = (small ? -1 : 1) * (shift(random) + 23);
+        const double b =
+            std::ldexp(significand(random), op == operation::multiply ? scale : -scale);
+        const std::uint64_t expected = on_the_unit(op, a, b);
+        const double once = op == operation::multiply ? a * b : a / b;
+        rounded_twice += std::bit_cast<std::uint64_t>(once) != expected;
+        ASSERT_EQ(as_a_step(op, a, b), expected) << describe(op, a, b);
+    }
+    EXPECT_GT(rounded_twice, 0) << "no case told the two roundings apart";
 }
 
 }  // namespace
