@@ -3,6 +3,7 @@
 // process: main is renamed to evaluate_main when main.cpp is built for this
 // target, and its global streams are reopened on fresh files for every input.
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -26,22 +27,29 @@ namespace
 {
 
 char private_directory[] = "/tmp/evaluate-fuzz-XXXXXX";
+int starting_directory = -1;
+// Plain arrays, which exit does not destroy before the directory is removed.
+char input_path[64];
+char output_path[64];
 
-// Runs before the program's global streams are constructed, so even their
-// first opening happens in a private directory and never in the one the
+// Runs before the program's global streams are constructed, so that even
+// their first opening happens in a private directory and never in the one the
 // fuzzer was started from.
 __attribute__((constructor(101))) void enter_private_directory()
 {
-    if (!mkdtemp(private_directory) || chdir(private_directory) != 0) {
+    starting_directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (starting_directory < 0 || !mkdtemp(private_directory) || chdir(private_directory) != 0) {
         std::perror("evaluate_fuzz: private directory");
         std::abort();
     }
+    std::snprintf(input_path, sizeof input_path, "%s/input.txt", private_directory);
+    std::snprintf(output_path, sizeof output_path, "%s/output.txt", private_directory);
 }
 
 __attribute__((destructor)) void remove_private_directory()
 {
-    unlink("input.txt");
-    unlink("output.txt");
+    unlink(input_path);
+    unlink(output_path);
     rmdir(private_directory);
 }
 
@@ -97,16 +105,27 @@ void open_streams(const char* input_path, const char* output_path)
 
 }  // namespace
 
+// Back to where the fuzzer was started, for the paths on its command line.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (fchdir(starting_directory) != 0) {
+        std::perror("evaluate_fuzz: starting directory");
+        std::abort();
+    }
+    close(starting_directory);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::ofstream("input.txt", std::ios::binary | std::ios::trunc)
+    std::ofstream(input_path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    open_streams("input.txt", "output.txt");
+    open_streams(input_path, output_path);
     const int status = evaluate_main();
     // Parked on /dev/null between inputs, which also closes output.txt.
     open_streams("/dev/null", "/dev/null");
 
-    std::ifstream file("output.txt", std::ios::binary);
+    std::ifstream file(output_path, std::ios::binary);
     const std::string output{std::istreambuf_iterator<char>(file),
                              std::istreambuf_iterator<char>()};
     if (status != 0)
