@@ -1,10 +1,18 @@
 // How the program meets its directory: missing or odd files, arguments, the
 // console and the exit status.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "program.h"
 
@@ -34,7 +42,7 @@ TEST(environment, arguments_change_nothing)
 {
     scratch_dir dir;
     dir.write("input.txt", "1/3");
-    run_result run = run_evaluate(dir, {"--help", "other.txt", "-o", "elsewhere"});
+    run_result run = run_evaluate(dir, {.arguments = {"--help", "other.txt", "-o", "elsewhere"}});
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.console, "");
     EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001\n");
@@ -59,6 +67,152 @@ TEST(environment, input_that_is_a_directory_reads_as_empty)
     EXPECT_EQ(run.exit_status, 0);
     EXPECT_EQ(run.console, "");
     EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000\n");
+}
+
+TEST(environment, unreadable_input_gives_zero)
+{
+    const std::string unavailable = unprivileged_launch_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    scratch_dir dir;
+    dir.write("input.txt", "2+3");
+    std::filesystem::permissions(dir.path() / "input.txt", std::filesystem::perms::none);
+    std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+    run_result run = run_evaluate(dir, {.unprivileged = true});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000\n");
+}
+
+TEST(environment, input_that_is_a_link_is_followed)
+{
+    scratch_dir elsewhere;
+    elsewhere.write("expression", "2+3*4");
+    scratch_dir dir;
+    std::filesystem::create_symlink(elsewhere.path() / "expression", dir.path() / "input.txt");
+    run_result run = run_evaluate(dir);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001\n");
+}
+
+// The file is written in pieces, so the test itself never holds it whole.
+TEST(environment, half_a_gigabyte_sum_is_read_to_the_end)
+{
+    constexpr std::size_t terms = std::size_t{1} << 28;  // "1+" each: 512 MiB
+    scratch_dir dir;
+    {
+        std::ofstream input(dir.path() / "input.txt", std::ios::binary);
+        std::string piece;
+        for (int i = 0; i < 65536; ++i) piece += "1+";
+        for (std::size_t written = 0; written < terms; written += 65536) input << piece;
+    }
+    run_result run = run_evaluate(dir);
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(dir.read("output.txt"), "2.68435500000000E+0008\n");
+}
+
+TEST(environment, output_in_a_read_only_directory_is_silently_skipped)
+{
+    const std::string unavailable = unprivileged_launch_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    scratch_dir dir;
+    dir.write("input.txt", "2+3");
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.path(),
+                                 perms::owner_read | perms::owner_exec | perms::group_read |
+                                     perms::group_exec | perms::others_read | perms::others_exec);
+    run_result run = run_evaluate(dir, {.unprivileged = true});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "output.txt"));
+}
+
+// The target of the link gets exactly the one line, whether it held more or
+// did not exist yet, and the link stays a link.
+TEST(environment, output_that_is_a_link_is_followed)
+{
+    for (const bool target_exists : {true, false}) {
+        SCOPED_TRACE(target_exists ? "target exists" : "target missing");
+        scratch_dir elsewhere;
+        if (target_exists)
+            elsewhere.write("result",
+                            "an older and much longer result than the new line\nand more\n");
+        scratch_dir dir;
+        dir.write("input.txt", "2+3*4");
+        std::filesystem::create_symlink(elsewhere.path() / "result", dir.path() / "output.txt");
+        run_result run = run_evaluate(dir);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.console, "");
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "output.txt"));
+        EXPECT_EQ(elsewhere.read("result"), "1.40000000000000E+0001\n");
+    }
+}
+
+class closed_streams_test : public testing::TestWithParam<std::vector<int>>
+{
+};
+
+// Files opened without the standard streams take their numbers: a stray write
+// to the console would land in output.txt.
+TEST_P(closed_streams_test, change_nothing)
+{
+    scratch_dir dir;
+    dir.write("input.txt", "1/3");
+    run_result run = run_evaluate(dir, {.closed_streams = GetParam()});
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, "");
+    EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(environment,
+                         closed_streams_test,
+                         testing::Values(std::vector<int>{STDIN_FILENO},
+                                         std::vector<int>{STDOUT_FILENO},
+                                         std::vector<int>{STDERR_FILENO},
+                                         std::vector<int>{
+                                             STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}));
+
+// Writes all of bytes to a pipe, failing instead of hanging when no one reads.
+void write_to_pipe(int pipe, const std::string& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        pollfd writable{pipe, POLLOUT, 0};
+        ASSERT_EQ(poll(&writable, 1, 60000), 1) << "the program stopped reading its input";
+        ssize_t n = write(pipe, bytes.data() + written, bytes.size() - written);
+        ASSERT_GT(n, 0);
+        written += static_cast<std::size_t>(n);
+    }
+}
+
+// input.txt is a pipe, so the program is certainly in the middle of its
+// evaluation when it is killed: it has taken far more than a pipe holds and
+// waits for the rest, which never comes.
+TEST(signals, killed_during_evaluation_leaves_output_empty)
+{
+    scratch_dir dir;
+    const std::filesystem::path input = dir.path() / "input.txt";
+    ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+    // Opened for reading too, so that neither side waits for the other to open it.
+    int pipe = open(input.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    pid_t child = start_evaluate(dir);
+
+    std::string expression;
+    for (int i = 0; i < 1024 * 1024; ++i) expression += "1+";
+    write_to_pipe(pipe, expression);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "output.txt"));
+    EXPECT_EQ(dir.read("output.txt"), "");
+
+    kill(child, SIGKILL);
+    run_result run = finish_evaluate(dir, child);
+    close(pipe);
+    EXPECT_EQ(run.exit_status, -1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "output.txt"));
+    EXPECT_EQ(dir.read("output.txt"), "");
 }
 
 }  // namespace

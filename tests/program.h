@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -21,13 +23,33 @@ private:
     std::filesystem::path root;
 };
 
+// How the program is started, beyond its directory.
+struct launch {
+    std::vector<std::string> arguments = {};
+    // Standard streams (0, 1 or 2) it starts without; the console captures
+    // the ones left open.
+    std::vector<int> closed_streams = {};
+    // Run as the user nobody when the tests run as root, whom file
+    // permissions do not bind.
+    bool unprivileged = false;
+};
+
 struct run_result {
     int exit_status;      // -1 when the program did not exit normally
     std::string console;  // all it wrote to standard output and standard error
 };
 
 // Runs the built program with dir as its current directory.
-run_result run_evaluate(const scratch_dir& dir, const std::vector<std::string>& arguments = {});
+run_result run_evaluate(const scratch_dir& dir, const launch& how = {});
+
+// Starts the program as run_evaluate does but leaves it running;
+// finish_evaluate waits for it.
+pid_t start_evaluate(const scratch_dir& dir, const launch& how = {});
+run_result finish_evaluate(const scratch_dir& dir, pid_t child);
+
+// Empty when a launch with unprivileged set is bound by file permissions;
+// otherwise the reason it is not.
+std::string unprivileged_launch_unavailable();
 
 // Writes input.txt, runs the program and returns what output.txt then holds.
 std::string evaluate_input(const std::string& input);
