@@ -70,48 +70,56 @@ double with_binade(std::uint64_t m, int e)
 // and rounding to that grid adds a fixed amount, since m is a multiple of
 // 2^11; rounding the sum to a double then adds a fixed number to m, but for
 // ties, which go to the even m and so depend on the parity of m alone. So
-// while the sum stays in the binade, a digit d at place k adds
-// steps[k][d][m & 1] to m. The steps are found once per binade, by the
-// extended arithmetic itself on an even and an odd m, up to the first place
-// where no digit moves m; from there on none can. Zero steps pad the list to
-// at least plain_fraction + 1 places.
-constexpr int plain_fraction = 16;
-using place_steps = std::array<std::array<std::uint64_t, 2>, 10>;
-std::array<std::vector<place_steps>, 53> binades;
+// while the sum stays in the binade, a digit d at place k adds a step that
+// depends on e, k, d and the parity of m. The steps are found once per
+// binade, by the extended arithmetic itself on an even and an odd m. From
+// place 17 on no digit moves any m: 9 * 10^-17 is below half a unit in the
+// last place of 1, the smallest value with an integer part.
+constexpr int step_places = 17;
+
+// A step packed in a word: the step for an even m; for a tie, bit 63, and
+// bit 62 when the odd m's step is one more rather than one less.
+using packed_step = std::uint64_t;
+constexpr packed_step tie_bit = std::uint64_t{1} << 63;
+constexpr packed_step odd_up_bit = std::uint64_t{1} << 62;
+constexpr packed_step step_bits = (std::uint64_t{1} << 53) - 1;
+
+using binade_steps = std::array<std::array<packed_step, 10>, step_places>;
+std::array<binade_steps, 53> steps_by_binade;
+std::array<bool, 53> steps_found;
 
 void find_steps(int e)
 {
-    std::vector<place_steps>& steps = binades[e];
-    steps.emplace_back();  // no digit stands at place 0
-    for (std::size_t k = 1;; ++k) {
-        place_steps place{};
-        bool moves = false;
-        for (int d = 1; d <= 9; ++d)
+    for (int k = 1; k < step_places; ++k)
+        for (int d = 1; d <= 9; ++d) {
+            std::uint64_t by_parity[2];
             for (std::uint64_t parity : {0, 1}) {
                 std::uint64_t m = (std::uint64_t{1} << 52) + parity;
                 double sum = extended(with_binade(m, e)) + extended(d) / divisors[k];
-                place[d][parity] = static_cast<std::uint64_t>(std::ldexp(sum, 52 - e)) - m;
-                moves = moves || place[d][parity] != 0;
+                by_parity[parity] = static_cast<std::uint64_t>(std::ldexp(sum, 52 - e)) - m;
             }
-        if (!moves)
-            break;
-        steps.push_back(place);
-    }
-    steps.resize(std::max<std::size_t>(steps.size(), plain_fraction + 1));
+            packed_step& step = steps_by_binade[e][k][d];
+            step = by_parity[0];
+            if (by_parity[1] != by_parity[0])
+                step |= tie_bit | (by_parity[1] > by_parity[0] ? odd_up_bit : 0);
+        }
+    steps_found[e] = true;
 }
 
-const std::vector<place_steps>& binade_steps(int e)
+const binade_steps& steps_in_binade(int e)
 {
-    if (binades[e].empty())
+    if (!steps_found[e])
         find_steps(e);
-    return binades[e];
+    return steps_by_binade[e];
 }
 
-// m moved by the digit d at place k.
-std::uint64_t step(std::uint64_t m, const std::vector<place_steps>& steps, std::size_t k, int d)
+// m moved by a digit whose step is packed.
+std::uint64_t step(std::uint64_t m, packed_step packed)
 {
-    const std::array<std::uint64_t, 2>& by_parity = steps[k][d];
-    return m + (by_parity[0] == by_parity[1] ? by_parity[0] : by_parity[m & 1]);
+    std::uint64_t even = packed & step_bits;
+    if (!(packed & tie_bit) || !(m & 1))
+        return m + even;
+    return m + (packed & odd_up_bit ? even + 1 : even - 1);
 }
 
 // Eight characters as a word, the first in the low byte.
@@ -149,12 +157,17 @@ int leading(std::uint64_t marks)
 }
 
 // The value of the first count (0 to 8) digits in word.
+// The bytes that hold the first count (0 to 8) characters of a word.
+std::uint64_t digit_mask(int count)
+{
+    return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * count);
+}
+
 std::uint64_t digits_value(std::uint64_t word, int count)
 {
-    if (count == 0)
-        return 0;
-    // The digits go to the top, below them zeros, then pairs, fours and eights combine.
-    word = (word & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count));
+    // The digits go to the top, below them zeros, then pairs, fours and
+    // eights combine. No digits shift nothing and keep nothing.
+    word = (word & digit_mask(count) & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count) % 64);
     word = (word * 2561) >> 8;
     word = ((word & 0x00FF00FF00FF00FF) * 6553601) >> 16;
     return ((word & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
@@ -174,7 +187,7 @@ int digit_run(const char* p, std::uint64_t& first, std::uint64_t& second)
 }
 
 // A plain number, as most are: up to 15 digits, then maybe a point and up to
-// plain_fraction digits with an integer part of at least 1, then a character
+// 16 digits with an integer part of at least 1, then a character
 // that is no part of a number. Read from the buffer at once, with the same
 // bits as the phases of number(); false, having taken nothing, for others.
 bool plain_number(double& value)
@@ -184,10 +197,10 @@ bool plain_number(double& value)
     int whole_digits = digit_run(start, first, second);
     if (whole_digits > 15)
         return false;
-    std::uint64_t whole = whole_digits <= 8
-                              ? digits_value(first, whole_digits)
-                              : digits_value(first, 8) * powers_of_ten[whole_digits - 8] +
-                                    digits_value(second, whole_digits - 8);
+    int high_digits = std::min(whole_digits, 8);
+    std::uint64_t whole =
+        digits_value(first, high_digits) * powers_of_ten[whole_digits - high_digits] +
+        digits_value(second, whole_digits - high_digits);
     const char* point = start + whole_digits;
     if (*point != '.') {
         if (*point == ' ')
@@ -203,11 +216,14 @@ bool plain_number(double& value)
 
     int e = std::bit_width(whole) - 1;
     std::uint64_t m = whole << (52 - e);
-    const std::vector<place_steps>& steps = binade_steps(e);
-    for (int k = 1; k <= fraction_digits; ++k) {
-        std::uint64_t word = k <= 8 ? first : second;
-        m = step(m, steps, k, (word >> (8 * ((k - 1) % 8))) & 0x0F);
-    }
+    const binade_steps& steps = steps_in_binade(e);
+    // All sixteen places, those past the digits as zeros, which move nothing:
+    // the same work for every number, with no branch to guess.
+    int high_places = std::min(fraction_digits, 8);
+    first &= digit_mask(high_places);
+    second &= digit_mask(fraction_digits - high_places);
+    for (int k = 1; k <= 8; ++k) m = step(m, steps[k][(first >> (8 * (k - 1))) & 0x0F]);
+    for (int k = 9; k <= 16; ++k) m = step(m, steps[k][(second >> (8 * (k - 9))) & 0x0F]);
     // The steps only add, so a sum that left the binade shows at the end.
     if (m >> 53)
         return false;
@@ -282,12 +298,12 @@ double number()
     if (whole >= 1 && whole <= exact_limit) {
         int e = std::bit_width(whole) - 1;
         std::uint64_t m = whole << (52 - e);
-        const std::vector<place_steps>& steps = binade_steps(e);
+        const binade_steps& steps = steps_in_binade(e);
         cin.take_while([&](signed char c) {
-            if (!in_number(c) || place == steps.size())
+            if (!in_number(c) || place == step_places)
                 return false;
             if (is_digit(c)) {
-                std::uint64_t next = step(m, steps, place, c - '0');
+                std::uint64_t next = step(m, steps[place][c - '0']);
                 if (next >> 53)
                     return false;
                 m = next;

@@ -67,7 +67,8 @@ double median(std::vector<double> values)
 
 // A random flat expression: numbers of 1 to 12 integer digits without a
 // leading zero and 0 to 12 fraction digits, all four operators, and brackets
-// around short runs.
+// around short runs, but never as a divisor, which bc's fixed scale could
+// make zero. A line end closes it, as bc wants.
 std::string flat_expression(std::size_t size, std::mt19937_64& random)
 {
     std::uniform_int_distribution<int> digit(0, 9), length(0, 11), percent(0, 99);
@@ -75,7 +76,7 @@ std::string flat_expression(std::size_t size, std::mt19937_64& random)
     text.reserve(size + 64);
     int open = 0;
     while (text.size() < size) {
-        if (open < 3 && percent(random) < 10) {
+        if (open < 3 && (text.empty() || text.back() != '/') && percent(random) < 10) {
             text += '(';
             ++open;
         }
@@ -93,7 +94,7 @@ std::string flat_expression(std::size_t size, std::mt19937_64& random)
     }
     text += '1';
     text.append(open, ')');
-    return text;
+    return text + '\n';
 }
 
 std::string random_digits(std::size_t size, std::mt19937_64& random)
