@@ -1,0 +1,219 @@
+#include "scanning.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/extended.h"
+
+// After the first point, the k-th character taken divides its digit by
+// divisors[k], the divisor multiplied by 10 once per character. It depends on
+// k alone, so it is computed once, up to the first infinite one: from there
+// on every digit adds nothing.
+const std::vector<double> divisors = [] {
+    std::vector<double> d{1};
+    while (d.back() < std::numeric_limits<double>::infinity())
+        d.push_back(extended(d.back()) * 10.0);
+    return d;
+}();
+
+// A value at or above settled[k] no longer moves: a digit at place k or
+// later is at most half a unit in the value's 64th bit, so the sum rounds
+// back to the value. 9 / divisors[k] is within a factor of two of the
+// largest such digit, and the bound allows another factor of two.
+const std::vector<double> settled = [] {
+    std::vector<double> s;
+    for (double divisor : divisors)
+        s.push_back(divisor < std::numeric_limits<double>::infinity()
+                        ? std::ldexp(1.0, std::ilogb(9 / divisor) + 66)
+                        : 0);
+    return s;
+}();
+
+// The double m * 2^(e-52), for m in [2^52, 2^53): the exponent field goes on
+// top of m's leading bit.
+double with_binade(std::uint64_t m, int e)
+{
+    return std::bit_cast<double>((static_cast<std::uint64_t>(e + 1022) << 52) + m);
+}
+
+// Within a binade [2^e, 2^(e+1)) a double is m * 2^(e-52) with a 53-bit
+// integer m, and the extended grid is 2^11 times finer. Adding d / divisors[k]
+// and rounding to that grid adds a fixed amount, since m is a multiple of
+// 2^11; rounding the sum to a double then adds a fixed number to m, but for
+// ties, which go to the even m and so depend on the parity of m alone. So
+// while the sum stays in the binade, a digit d at place k adds a step that
+// depends on e, k, d and the parity of m. The steps are found once per
+// binade, by the extended arithmetic itself on an even and an odd m. From
+// place 17 on no digit moves any m: 9 * 10^-17 is below half a unit in the
+// last place of 1, the smallest value with an integer part.
+namespace
+{
+
+std::array<binade_steps, 53> steps_by_binade;
+std::array<bool, 53> steps_found;
+
+void find_steps(int e)
+{
+    for (int k = 1; k < step_places; ++k)
+        for (int d = 1; d <= 9; ++d) {
+            std::uint64_t by_parity[2];
+            for (std::uint64_t parity : {0, 1}) {
+                std::uint64_t m = (std::uint64_t{1} << 52) + parity;
+                double sum = extended(with_binade(m, e)) + extended(d) / divisors[k];
+                by_parity[parity] = static_cast<std::uint64_t>(std::ldexp(sum, 52 - e)) - m;
+            }
+            packed_step& step = steps_by_binade[e][k][d];
+            step = by_parity[0];
+            if (by_parity[1] != by_parity[0])
+                step |= tie_bit | (by_parity[1] > by_parity[0] ? odd_up_bit : 0);
+        }
+    steps_found[e] = true;
+}
+
+}  // namespace
+
+const binade_steps& steps_in_binade(int e)
+{
+    if (!steps_found[e])
+        find_steps(e);
+    return steps_by_binade[e];
+}
+
+// m moved by a digit whose step is packed.
+std::uint64_t step(std::uint64_t m, packed_step packed)
+{
+    std::uint64_t even = packed & step_bits;
+    if (!(packed & tie_bit) || !(m & 1))
+        return m + even;
+    return m + (packed & odd_up_bit ? even + 1 : even - 1);
+}
+
+namespace
+{
+
+// Eight characters as a word, the first in the low byte.
+std::uint64_t eight_at(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+constexpr std::uint64_t high_bits = 0x8080808080808080;
+
+// The high bit of each byte of word that is a digit.
+std::uint64_t digit_bytes(std::uint64_t word)
+{
+    std::uint64_t low_bits = word & ~high_bits;
+    std::uint64_t from_zero = low_bits + 0x5050505050505050;  // high bit set from '0' up
+    std::uint64_t past_nine = low_bits + 0x4646464646464646;  // high bit set past '9'
+    return from_zero & ~past_nine & ~word & high_bits;
+}
+
+// The high bit of each byte of word that is c.
+std::uint64_t bytes_equal(std::uint64_t word, char c)
+{
+    std::uint64_t differ = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
+    return ~(((differ & ~high_bits) + ~high_bits) | differ) & high_bits;
+}
+
+// How many bytes, from the first, have their high bit set in marks.
+int leading(std::uint64_t marks)
+{
+    return std::countr_zero(~marks & high_bits) / 8;
+}
+
+// The bytes that hold the first count (0 to 8) characters of a word.
+std::uint64_t digit_mask(int count)
+{
+    return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * count);
+}
+
+// The value of the first count (0 to 8) digits in word.
+std::uint64_t digits_value(std::uint64_t word, int count)
+{
+    // The digits go to the top, below them zeros, then pairs, fours and
+    // eights combine. No digits shift nothing and keep nothing.
+    word = (word & digit_mask(count) & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count) % 64);
+    word = (word * 2561) >> 8;
+    word = ((word & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+    return ((word & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+}
+
+constexpr std::uint64_t powers_of_ten[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// The first digits of the 16 characters at p, up to 16 of them: how many,
+// and the words that hold them.
+int digit_run(const char* p, std::uint64_t& first, std::uint64_t& second)
+{
+    first = eight_at(p);
+    second = eight_at(p + 8);
+    int count = leading(digit_bytes(first));
+    return count < 8 ? count : 8 + leading(digit_bytes(second));
+}
+
+}  // namespace
+
+// A plain number, as most are: up to 15 digits, then maybe a point and up to
+// 16 digits with an integer part of at least 1, then a character
+// that is no part of a number. Read from the buffer at once, with the same
+// bits as the phases of number(); false, having taken nothing, for others.
+bool plain_number(text_input& in, double& value)
+{
+    const char* start = in.peek();
+    std::uint64_t first, second;
+    int whole_digits = digit_run(start, first, second);
+    if (whole_digits > 15)
+        return false;
+    int high_digits = std::min(whole_digits, 8);
+    std::uint64_t whole =
+        digits_value(first, high_digits) * powers_of_ten[whole_digits - high_digits] +
+        digits_value(second, whole_digits - high_digits);
+    const char* point = start + whole_digits;
+    if (*point != '.') {
+        if (*point == ' ')
+            return false;
+        value = static_cast<double>(whole);
+        in.skip(whole_digits);
+        return true;
+    }
+    int fraction_digits = digit_run(point + 1, first, second);
+    const char* end = point + 1 + fraction_digits;
+    if (whole == 0 || in_number(*end))
+        return false;
+
+    int e = std::bit_width(whole) - 1;
+    std::uint64_t m = whole << (52 - e);
+    const binade_steps& steps = steps_in_binade(e);
+    // All sixteen places, those past the digits as zeros, which move nothing:
+    // the same work for every number, with no branch to guess.
+    int high_places = std::min(fraction_digits, 8);
+    first &= digit_mask(high_places);
+    second &= digit_mask(fraction_digits - high_places);
+    for (int k = 1; k <= 8; ++k) m = step(m, steps[k][(first >> (8 * (k - 1))) & 0x0F]);
+    for (int k = 9; k <= 16; ++k) m = step(m, steps[k][(second >> (8 * (k - 9))) & 0x0F]);
+    // The steps only add, so a sum that left the binade shows at the end.
+    if (m >> 53)
+        return false;
+    value = with_binade(m, e);
+    in.skip(end - start);
+    return true;
+}
+
+// Takes the rest of a number that can no longer change, eight characters at a time.
+void skip_number(text_input& in)
+{
+    for (;;) {
+        std::uint64_t word = eight_at(in.peek());
+        int count = leading(digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' '));
+        in.skip(count);
+        if (count < 8)
+            return;
+    }
+}
