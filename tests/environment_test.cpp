@@ -23,8 +23,7 @@ TEST(environment, missing_input_gives_zero)
 {
     scratch_dir dir;
     run_result run = run_evaluate(dir);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000\n");
 }
 
@@ -34,7 +33,7 @@ TEST(environment, previous_output_is_replaced_by_one_line)
     dir.write("input.txt", "2+3*4");
     dir.write("output.txt", "first line\nsecond line\na third line, longer than the new one\n");
     run_result run = run_evaluate(dir);
-    EXPECT_EQ(run.exit_status, 0);
+    expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001\n");
 }
 
@@ -43,8 +42,7 @@ TEST(environment, arguments_change_nothing)
     scratch_dir dir;
     dir.write("input.txt", "1/3");
     run_result run = run_evaluate(dir, {.arguments = {"--help", "other.txt", "-o", "elsewhere"}});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001\n");
 }
 
@@ -54,8 +52,7 @@ TEST(environment, output_that_cannot_be_created_is_silent)
     dir.write("input.txt", "2+3");
     std::filesystem::create_directory(dir.path() / "output.txt");
     run_result run = run_evaluate(dir);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "output.txt"));
 }
 
@@ -64,8 +61,7 @@ TEST(environment, input_that_is_a_directory_reads_as_empty)
     scratch_dir dir;
     std::filesystem::create_directory(dir.path() / "input.txt");
     run_result run = run_evaluate(dir);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000\n");
 }
 
@@ -79,8 +75,7 @@ TEST(environment, unreadable_input_gives_zero)
     std::filesystem::permissions(dir.path() / "input.txt", std::filesystem::perms::none);
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     run_result run = run_evaluate(dir, {.unprivileged = true});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000\n");
 }
 
@@ -91,8 +86,7 @@ TEST(environment, input_that_is_a_link_is_followed)
     scratch_dir dir;
     std::filesystem::create_symlink(elsewhere.path() / "expression", dir.path() / "input.txt");
     run_result run = run_evaluate(dir);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001\n");
 }
 
@@ -108,8 +102,7 @@ TEST(environment, half_a_gigabyte_sum_is_read_to_the_end)
         for (std::size_t written = 0; written < terms; written += 65536) input << piece;
     }
     run_result run = run_evaluate(dir);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "2.68435500000000E+0008\n");
 }
 
@@ -125,8 +118,7 @@ TEST(environment, output_in_a_read_only_directory_is_silently_skipped)
                                  perms::owner_read | perms::owner_exec | perms::group_read |
                                      perms::group_exec | perms::others_read | perms::others_exec);
     run_result run = run_evaluate(dir, {.unprivileged = true});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "output.txt"));
 }
 
@@ -144,8 +136,7 @@ TEST(environment, output_that_is_a_link_is_followed)
         dir.write("input.txt", "2+3*4");
         std::filesystem::create_symlink(elsewhere.path() / "result", dir.path() / "output.txt");
         run_result run = run_evaluate(dir);
-        EXPECT_EQ(run.exit_status, 0);
-        EXPECT_EQ(run.console, "");
+        expect_quiet_success(run);
         EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "output.txt"));
         EXPECT_EQ(elsewhere.read("result"), "1.40000000000000E+0001\n");
     }
@@ -162,8 +153,7 @@ TEST_P(closed_streams_test, change_nothing)
     scratch_dir dir;
     dir.write("input.txt", "1/3");
     run_result run = run_evaluate(dir, {.closed_streams = GetParam()});
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001\n");
 }
 

@@ -118,12 +118,17 @@ std::string unprivileged_launch_unavailable()
     return "the tests run as root and cannot start the program as the user nobody";
 }
 
+void expect_quiet_success(const run_result& run)
+{
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(run.console, "");
+}
+
 std::string evaluate_input(const std::string& input)
 {
     scratch_dir dir;
     dir.write("input.txt", input);
     run_result run = run_evaluate(dir);
-    EXPECT_EQ(run.exit_status, 0);
-    EXPECT_EQ(run.console, "");
+    expect_quiet_success(run);
     return dir.read("output.txt");
 }

@@ -51,5 +51,8 @@ run_result finish_evaluate(const scratch_dir& dir, pid_t child);
 // otherwise the reason it is not.
 std::string unprivileged_launch_unavailable();
 
+// The program exited with 0 and wrote nothing to the console.
+void expect_quiet_success(const run_result& run);
+
 // Writes input.txt, runs the program and returns what output.txt then holds.
 std::string evaluate_input(const std::string& input);
