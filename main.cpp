@@ -2,6 +2,7 @@
 // "output.txt" as one line in a fixed scientific notation: "2+3*4" gives
 // "1.40000000000000E+0001". It reports nothing and always exits with 0.
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -101,22 +102,24 @@ double number()
     return value;
 }
 
-// Brackets open at once. One more gets the result of an invalid operation
-// instead of a deeper stack.
-constexpr int max_open_brackets = 1000000;
+// Brackets open at once: a million, or as many as the evaluator's stack has
+// room for where the system grants less. One more gets the result of an
+// invalid operation instead of a deeper stack.
+constexpr std::size_t max_open_brackets = 1000000;
+std::size_t open_bracket_limit = max_open_brackets;
 
 // operand: "(" expr <any character> | number
 // The character after the bracketed expression is taken for the closing
 // bracket, whatever it is.
 double skobki()
 {
-    static int open_brackets = 0;
+    static std::size_t open_brackets = 0;
     signed char c = cin.get();
     if (c != '(') {
         cin.unget();
         return number();
     }
-    if (open_brackets == max_open_brackets)
+    if (open_brackets == open_bracket_limit)
         return default_nan;
     ++open_brackets;
     double v = expr();
@@ -161,13 +164,20 @@ double expr()
 
 // Each open bracket costs one chain of skobki, expr and factor frames: well
 // under 1 KiB even in a sanitizer build.
-constexpr std::size_t evaluator_stack_bytes = std::size_t{max_open_brackets + 1} * 1024;
+constexpr std::size_t stack_per_bracket = 1024;
+
+// The whole evaluation, on a stack of stack_bytes bytes.
+double evaluate(std::size_t stack_bytes)
+{
+    open_bracket_limit = std::min(max_open_brackets, stack_bytes / stack_per_bracket);
+    return expr();
+}
 
 // Writes "1.400000e+001" as "1.40000000000000E+0001": a fourth exponent digit
 // and eight zeros that carry no precision.
 int main()
 {
-    double value = call_on_stack(evaluator_stack_bytes, expr);
+    double value = call_on_stack((max_open_brackets + 1) * stack_per_bracket, evaluate);
     std::string line = scientific(value);
     line.insert(line.length() - 3, 1, '0');
     line.insert(line.length() - 6, "00000000E");

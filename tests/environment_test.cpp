@@ -12,6 +12,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program.h"
@@ -164,6 +165,25 @@ INSTANTIATE_TEST_SUITE_P(environment,
                                          std::vector<int>{STDERR_FILENO},
                                          std::vector<int>{
                                              STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}));
+
+// Where the address space has no room for the evaluator's full stack, it
+// runs on a smaller one with fewer brackets open at once: deep input gets the
+// result of an invalid operation instead of a crash.
+TEST(environment, small_address_space_bounds_the_nesting)
+{
+    const std::string unavailable = address_space_limit_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::pair<std::size_t, std::string> depths[] = {{1000, "1.00000000000000E+0000\n"},
+                                                          {1000000, "-1.#IND0000000000E+0000\n"}};
+    for (const auto& [depth, line] : depths) {
+        scratch_dir dir;
+        dir.write("input.txt", std::string(depth, '(') + '1' + std::string(depth, ')'));
+        run_result run = run_evaluate(dir, {.address_space = std::size_t{256} << 20});
+        expect_quiet_success(run);
+        EXPECT_EQ(dir.read("output.txt"), line) << depth << " brackets";
+    }
+}
 
 // Writes all of bytes to a pipe, failing instead of hanging when no one reads.
 void write_to_pipe(int pipe, const std::string& bytes)

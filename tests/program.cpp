@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,6 +76,9 @@ pid_t start_evaluate(const scratch_dir& dir, const launch& how)
         for (int stream : how.closed_streams) close(stream);
         if (how.unprivileged && geteuid() == 0 && !become_nobody())
             _exit(127);
+        const rlimit address_space{how.address_space, how.address_space};
+        if (how.address_space != 0 && setrlimit(RLIMIT_AS, &address_space) != 0)
+            _exit(127);
         std::vector<char*> argv;
         for (const char* word : std::initializer_list<const char*>{EVALUATE_LAUNCHER})
             argv.push_back(const_cast<char*>(word));
@@ -116,6 +120,20 @@ std::string unprivileged_launch_unavailable()
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
         return "";
     return "the tests run as root and cannot start the program as the user nobody";
+}
+
+std::string address_space_limit_unavailable()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return "the program is built with AddressSanitizer, which needs a vast address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return "the program is built with AddressSanitizer, which needs a vast address space";
+#endif
+#endif
+    if (std::initializer_list<const char*>{EVALUATE_LAUNCHER}.size() != 0)
+        return "the program runs under an emulator, which needs a vast address space";
+    return "";
 }
 
 void expect_quiet_success(const run_result& run)

@@ -32,6 +32,8 @@ struct launch {
     // Run as the user nobody when the tests run as root, whom file
     // permissions do not bind.
     bool unprivileged = false;
+    // A limit on its address space in bytes; 0 for none.
+    std::size_t address_space = 0;
 };
 
 struct run_result {
@@ -50,6 +52,10 @@ run_result finish_evaluate(const scratch_dir& dir, pid_t child);
 // Empty when a launch with unprivileged set is bound by file permissions;
 // otherwise the reason it is not.
 std::string unprivileged_launch_unavailable();
+
+// Empty when a launch with an address space limit can run the program;
+// otherwise the reason it cannot.
+std::string address_space_limit_unavailable();
 
 // The program exited with 0 and wrote nothing to the console.
 void expect_quiet_success(const run_result& run);
