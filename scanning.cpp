@@ -196,8 +196,20 @@ bool plain_number(text_input& in, double& value)
     int high_places = std::min(fraction_digits, 8);
     first &= digit_mask(high_places);
     second &= digit_mask(fraction_digits - high_places);
-    for (int k = 1; k <= 8; ++k) m = step(m, steps[k][(first >> (8 * (k - 1))) & 0x0F]);
-    for (int k = 9; k <= 16; ++k) m = step(m, steps[k][(second >> (8 * (k - 9))) & 0x0F]);
+    packed_step packed[16];
+    for (int k = 1; k <= 8; ++k) packed[k - 1] = steps[k][(first >> (8 * (k - 1))) & 0x0F];
+    for (int k = 9; k <= 16; ++k) packed[k - 1] = steps[k][(second >> (8 * (k - 9))) & 0x0F];
+    // Without a tie, no step depends on m, and they add up in any order.
+    packed_step ties = 0;
+    std::uint64_t total = 0;
+    for (packed_step p : packed) {
+        ties |= p;
+        total += p & step_bits;
+    }
+    if (!(ties & tie_bit))
+        m += total;
+    else
+        for (packed_step p : packed) m = step(m, p);
     // The steps only add, so a sum that left the binade shows at the end.
     if (m >> 53)
         return false;
