@@ -10,6 +10,20 @@ namespace x87
 namespace
 {
 
+// Zero or a normal double: the unit loads it at full speed.
+bool ordinary(double x)
+{
+    const std::uint64_t biased = std::bit_cast<std::uint64_t>(x) >> 52 & 0x7FF;
+    return biased != 0x7FF && (biased != 0 || x == 0);
+}
+
+// Whether a finite result stores as a double without overflow or underflow.
+bool fits_double(long double result)
+{
+    const long double magnitude = std::fabs(result);
+    return magnitude == 0 || (magnitude >= DBL_MIN && magnitude <= DBL_MAX);
+}
+
 bool subnormal(double x)
 {
     return std::fpclassify(x) == FP_SUBNORMAL;
@@ -29,23 +43,35 @@ bool exact_in_double(double a, double b, bool zero_divisor)
 
 }  // namespace
 
-double sum_in_software(double a, double b)
+double sum_in_general(double a, double b)
 {
+    if (ordinary(a) && ordinary(b))
+        if (const long double result = extended(a) + b; fits_double(result))
+            return static_cast<double>(result);
     return exact_in_double(a, b, false) ? a + b : static_cast<double>(soft_extended(a) + b);
 }
 
-double difference_in_software(double a, double b)
+double difference_in_general(double a, double b)
 {
+    if (ordinary(a) && ordinary(b))
+        if (const long double result = extended(a) - b; fits_double(result))
+            return static_cast<double>(result);
     return exact_in_double(a, b, false) ? a - b : static_cast<double>(soft_extended(a) - b);
 }
 
-double product_in_software(double a, double b)
+double product_in_general(double a, double b)
 {
+    if (ordinary(a) && ordinary(b))
+        if (const long double result = extended(a) * b; fits_double(result))
+            return static_cast<double>(result);
     return exact_in_double(a, b, false) ? a * b : static_cast<double>(soft_extended(a) * b);
 }
 
-double quotient_in_software(double a, double b)
+double quotient_in_general(double a, double b)
 {
+    if (ordinary(a) && ordinary(b) && b != 0)
+        if (const long double result = extended(a) / b; fits_double(result))
+            return static_cast<double>(result);
     return exact_in_double(a, b, b == 0) ? a / b : static_cast<double>(soft_extended(a) / b);
 }
 

@@ -39,30 +39,39 @@ using extended = long double;
 
 // The unit takes a microcode assist of hundreds of cycles to load a subnormal
 // double, to compute with an infinity or a NaN, to divide by zero, and to
-// store a result that overflows or underflows a double. A step that would is
-// done by the software type instead, which gives the same bits, so that no
-// input makes the arithmetic slow.
+// store a result that overflows or underflows a double. A step whose operands
+// are far enough from those cases goes to the unit at once; any other is
+// looked at closely, and one that would be slow is done without the unit,
+// with the same bits.
 namespace x87
 {
 
-// Zero or a normal double.
-inline bool ordinary(double x)
+// Zero, or a double whose exponent lies in [low, high].
+template <int low, int high>
+inline bool within(double x)
 {
-    const std::uint64_t biased = std::bit_cast<std::uint64_t>(x) >> 52 & 0x7FF;
-    return biased != 0x7FF && (biased != 0 || x == 0);
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
+    const std::uint64_t biased = bits >> 52 & 0x7FF;
+    return biased - (low + 1023) <= std::uint64_t{high - low} || bits << 1 == 0;
 }
 
-// Whether a finite result stores as a double without overflow or underflow.
-inline bool fits_double(long double result)
+// Sums of such operands stay below 2^1023, and a sum that is not zero is a
+// multiple of 2^-1021, above the smallest normal double.
+inline bool addends(double a, double b)
 {
-    const long double magnitude = std::fabs(result);
-    return magnitude == 0 || (magnitude >= DBL_MIN && magnitude <= DBL_MAX);
+    return within<-969, 1021>(a) && within<-969, 1021>(b);
 }
 
-[[gnu::cold]] double sum_in_software(double a, double b);
-[[gnu::cold]] double difference_in_software(double a, double b);
-[[gnu::cold]] double product_in_software(double a, double b);
-[[gnu::cold]] double quotient_in_software(double a, double b);
+// Products and quotients of such operands lie between 2^-1022 and 2^1022.
+inline bool factors(double a, double b)
+{
+    return within<-511, 510>(a) && within<-511, 510>(b);
+}
+
+[[gnu::cold]] double sum_in_general(double a, double b);
+[[gnu::cold]] double difference_in_general(double a, double b);
+[[gnu::cold]] double product_in_general(double a, double b);
+[[gnu::cold]] double quotient_in_general(double a, double b);
 
 }  // namespace x87
 
@@ -70,34 +79,25 @@ inline bool fits_double(long double result)
 // extended precision and stored as a double.
 inline double sum(double a, double b)
 {
-    if (x87::ordinary(a) && x87::ordinary(b))
-        if (const long double result = extended(a) + b; x87::fits_double(result))
-            return static_cast<double>(result);
-    return x87::sum_in_software(a, b);
+    return x87::addends(a, b) ? static_cast<double>(extended(a) + b) : x87::sum_in_general(a, b);
 }
 
 inline double difference(double a, double b)
 {
-    if (x87::ordinary(a) && x87::ordinary(b))
-        if (const long double result = extended(a) - b; x87::fits_double(result))
-            return static_cast<double>(result);
-    return x87::difference_in_software(a, b);
+    return x87::addends(a, b) ? static_cast<double>(extended(a) - b)
+                              : x87::difference_in_general(a, b);
 }
 
 inline double product(double a, double b)
 {
-    if (x87::ordinary(a) && x87::ordinary(b))
-        if (const long double result = extended(a) * b; x87::fits_double(result))
-            return static_cast<double>(result);
-    return x87::product_in_software(a, b);
+    return x87::factors(a, b) ? static_cast<double>(extended(a) * b)
+                              : x87::product_in_general(a, b);
 }
 
 inline double quotient(double a, double b)
 {
-    if (x87::ordinary(a) && x87::ordinary(b) && b != 0)
-        if (const long double result = extended(a) / b; x87::fits_double(result))
-            return static_cast<double>(result);
-    return x87::quotient_in_software(a, b);
+    return x87::factors(a, b) && b != 0 ? static_cast<double>(extended(a) / b)
+                                        : x87::quotient_in_general(a, b);
 }
 #endif
 
