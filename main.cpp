@@ -21,16 +21,14 @@ text_output cout("output.txt");
 
 double expr();
 
-// number: { digit | "." | " " }
 // value <- value * multiplier + digit / divisor for each digit, where the
 // multiplier is 10 before the first point and 1 after it, and the divisor is
 // multiplied by 10 before each character taken after the point. Each phase
 // below computes exactly that, in the cheapest way that gives the same bits.
-double number()
+// Out of line, so that plain numbers pay nothing for it.
+[[gnu::noinline]] double number_in_phases()
 {
     double value;
-    if (plain_number(cin, value))
-        return value;
     constexpr double infinity = std::numeric_limits<double>::infinity();
 
     // Up to 2^53, value * 10 + digit is exact: an integer holds the value
@@ -100,6 +98,13 @@ double number()
     });
     skip_number(cin);
     return value;
+}
+
+// number: { digit | "." | " " }
+double number()
+{
+    double plain = plain_number(cin);
+    return plain >= 0 ? plain : number_in_phases();
 }
 
 // Brackets open at once: a million, or as many as the evaluator's stack has

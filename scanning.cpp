@@ -163,14 +163,14 @@ int digit_run(const char* p, std::uint64_t& first, std::uint64_t& second)
 // A plain number, as most are: up to 15 digits, then maybe a point and up to
 // 16 digits with an integer part of at least 1, then a character
 // that is no part of a number. Read from the buffer at once, with the same
-// bits as the phases of number(); false, having taken nothing, for others.
-bool plain_number(text_input& in, double& value)
+// bits as the phases of number(); -1, having taken nothing, for others.
+double plain_number(text_input& in)
 {
     const char* start = in.peek();
     std::uint64_t first, second;
     int whole_digits = digit_run(start, first, second);
     if (whole_digits > 15)
-        return false;
+        return -1;
     int high_digits = std::min(whole_digits, 8);
     std::uint64_t whole =
         digits_value(first, high_digits) * powers_of_ten[whole_digits - high_digits] +
@@ -178,15 +178,14 @@ bool plain_number(text_input& in, double& value)
     const char* point = start + whole_digits;
     if (*point != '.') {
         if (*point == ' ')
-            return false;
-        value = static_cast<double>(whole);
+            return -1;
         in.skip(whole_digits);
-        return true;
+        return static_cast<double>(whole);
     }
     int fraction_digits = digit_run(point + 1, first, second);
     const char* end = point + 1 + fraction_digits;
     if (whole == 0 || in_number(*end))
-        return false;
+        return -1;
 
     int e = std::bit_width(whole) - 1;
     std::uint64_t m = whole << (52 - e);
@@ -212,10 +211,9 @@ bool plain_number(text_input& in, double& value)
         for (packed_step p : packed) m = step(m, p);
     // The steps only add, so a sum that left the binade shows at the end.
     if (m >> 53)
-        return false;
-    value = with_binade(m, e);
+        return -1;
     in.skip(end - start);
-    return true;
+    return with_binade(m, e);
 }
 
 // Takes the rest of a number that can no longer change, eight characters at a time.

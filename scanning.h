@@ -45,9 +45,9 @@ using binade_steps = std::array<std::array<packed_step, 10>, step_places>;
 const binade_steps& steps_in_binade(int e);
 std::uint64_t step(std::uint64_t m, packed_step packed);
 
-// Reads a plain number, as most are, straight from the buffer; false,
-// having taken nothing, for any other.
-bool plain_number(text_input& in, double& value);
+// Reads a plain number, as most are, straight from the buffer; -1, having
+// taken nothing, for any other.
+double plain_number(text_input& in);
 
 // Takes the rest of a number that can no longer change.
 void skip_number(text_input& in);
