@@ -28,7 +28,6 @@ double expr();
 // Out of line, so that plain numbers pay nothing for it.
 [[gnu::noinline]] double number_in_phases()
 {
-    double value;
     constexpr double infinity = std::numeric_limits<double>::infinity();
 
     // Up to 2^53, value * 10 + digit is exact: an integer holds the value
@@ -46,7 +45,7 @@ double expr();
 
     // Beyond it the product and the sum are extended and rounded once, to
     // double. An infinite value stays infinite whatever follows.
-    value = static_cast<double>(whole);
+    double value = static_cast<double>(whole);
     cin.take_while([&](signed char c) {
         if (c == ' ')
             return true;
