@@ -2,6 +2,8 @@
 
 #if !defined(SOFT_EXTENDED) && LDBL_MANT_DIG == 64
 
+#include <functional>
+
 #include "soft_extended.h"
 
 namespace x87
@@ -41,38 +43,39 @@ bool exact_in_double(double a, double b, bool zero_divisor)
     return special && !(std::isnan(a) && std::isnan(b)) && !subnormal(a) && !subnormal(b);
 }
 
+// The step that operation names, on the unit where that is fast, else in
+// double arithmetic or in software.
+template <class Operation>
+double in_general(double a, double b, Operation operation, bool zero_divisor = false)
+{
+    if (ordinary(a) && ordinary(b) && !zero_divisor)
+        if (const long double result = operation(extended(a), extended(b)); fits_double(result))
+            return static_cast<double>(result);
+    if (exact_in_double(a, b, zero_divisor))
+        return operation(a, b);
+    return static_cast<double>(operation(soft_extended(a), soft_extended(b)));
+}
+
 }  // namespace
 
 double sum_in_general(double a, double b)
 {
-    if (ordinary(a) && ordinary(b))
-        if (const long double result = extended(a) + b; fits_double(result))
-            return static_cast<double>(result);
-    return exact_in_double(a, b, false) ? a + b : static_cast<double>(soft_extended(a) + b);
+    return in_general(a, b, std::plus<>());
 }
 
 double difference_in_general(double a, double b)
 {
-    if (ordinary(a) && ordinary(b))
-        if (const long double result = extended(a) - b; fits_double(result))
-            return static_cast<double>(result);
-    return exact_in_double(a, b, false) ? a - b : static_cast<double>(soft_extended(a) - b);
+    return in_general(a, b, std::minus<>());
 }
 
 double product_in_general(double a, double b)
 {
-    if (ordinary(a) && ordinary(b))
-        if (const long double result = extended(a) * b; fits_double(result))
-            return static_cast<double>(result);
-    return exact_in_double(a, b, false) ? a * b : static_cast<double>(soft_extended(a) * b);
+    return in_general(a, b, std::multiplies<>());
 }
 
 double quotient_in_general(double a, double b)
 {
-    if (ordinary(a) && ordinary(b) && b != 0)
-        if (const long double result = extended(a) / b; fits_double(result))
-            return static_cast<double>(result);
-    return exact_in_double(a, b, b == 0) ? a / b : static_cast<double>(soft_extended(a) / b);
+    return in_general(a, b, std::divides<>(), b == 0);
 }
 
 }  // namespace x87
