@@ -52,11 +52,20 @@ double with_binade(std::uint64_t m, int e)
 namespace
 {
 
+// Two places at once for plain numbers: the sum of the steps of two digits
+// at places 2p+1 and 2p+2, indexed by the pair as a number from 0 to 99, and
+// how many of the two are ties, counted from tie_count_shift on.
+constexpr int step_pairs = 8;
+constexpr int tie_count_shift = 56;
+using pair_steps = std::array<std::array<std::uint64_t, 100>, step_pairs>;
+
 std::array<binade_steps, 53> steps_by_binade;
+std::array<pair_steps, 53> pairs_by_binade;
 std::array<bool, 53> steps_found;
 
 void find_steps(int e)
 {
+    binade_steps& steps = steps_by_binade[e];
     for (int k = 1; k < step_places; ++k)
         for (int d = 1; d <= 9; ++d) {
             std::uint64_t by_parity[2];
@@ -65,12 +74,26 @@ void find_steps(int e)
                 double sum = extended(with_binade(m, e)) + extended(d) / divisors[k];
                 by_parity[parity] = static_cast<std::uint64_t>(std::ldexp(sum, 52 - e)) - m;
             }
-            packed_step& step = steps_by_binade[e][k][d];
+            packed_step& step = steps[k][d];
             step = by_parity[0];
             if (by_parity[1] != by_parity[0])
                 step |= tie_bit | (by_parity[1] > by_parity[0] ? odd_up_bit : 0);
         }
+    auto counted = [](packed_step step) {
+        return (step & step_bits) + (step >> 63 << tie_count_shift);
+    };
+    for (int p = 0; p < step_pairs; ++p)
+        for (int pair = 0; pair < 100; ++pair)
+            pairs_by_binade[e][p][pair] =
+                counted(steps[2 * p + 1][pair / 10]) + counted(steps[2 * p + 2][pair % 10]);
     steps_found[e] = true;
+}
+
+const pair_steps& pairs_in_binade(int e)
+{
+    if (!steps_found[e])
+        find_steps(e);
+    return pairs_by_binade[e];
 }
 
 }  // namespace
@@ -122,40 +145,73 @@ std::uint64_t bytes_equal(std::uint64_t word, char c)
     return ~(((differ & ~high_bits) + ~high_bits) | differ) & high_bits;
 }
 
-// How many bytes, from the first, have their high bit set in marks.
-int leading(std::uint64_t marks)
+// The bytes of a word before the first that has no mark: all eight if every
+// byte has one, with no branch either way.
+std::uint64_t leading_bytes(std::uint64_t marks)
 {
-    return std::countr_zero(~marks & high_bits) / 8;
+    std::uint64_t unmarked = ~marks & high_bits;
+    return ((unmarked & -unmarked) >> 7) - 1;
 }
 
-// The bytes that hold the first count (0 to 8) characters of a word.
-std::uint64_t digit_mask(int count)
+// How many bytes a mask of whole bytes covers.
+int bytes_in(std::uint64_t mask)
 {
-    return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - 8 * count);
+    return static_cast<int>(((mask & 0x0101010101010101) * 0x0101010101010101) >> 56);
 }
 
-// The value of the first count (0 to 8) digits in word.
-std::uint64_t digits_value(std::uint64_t word, int count)
+// The run of digits that opens sixteen characters: the digits' values in two
+// words, zero past the run, and how many there are in each word.
+struct digit_run {
+    std::uint64_t first, second;
+    int first_count, second_count;
+};
+
+digit_run digits_at(const char* p)
+{
+    std::uint64_t first = eight_at(p);
+    std::uint64_t second = eight_at(p + 8);
+    std::uint64_t first_mask = leading_bytes(digit_bytes(first));
+    // The second word goes on with the run only when the first is all digits.
+    std::uint64_t second_mask =
+        leading_bytes(digit_bytes(second)) & (0 - (first_mask >> 63));
+    return {first & first_mask & 0x0F0F0F0F0F0F0F0F,
+            second & second_mask & 0x0F0F0F0F0F0F0F0F,
+            bytes_in(first_mask),
+            bytes_in(second_mask)};
+}
+
+// The value of the first count (0 to 8) digit values in a word, zero after them.
+std::uint64_t digits_value(std::uint64_t digits, int count)
 {
     // The digits go to the top, below them zeros, then pairs, fours and
-    // eights combine. No digits shift nothing and keep nothing.
-    word = (word & digit_mask(count) & 0x0F0F0F0F0F0F0F0F) << (8 * (8 - count) % 64);
-    word = (word * 2561) >> 8;
-    word = ((word & 0x00FF00FF00FF00FF) * 6553601) >> 16;
-    return ((word & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
+    // eights combine. No digits shift nothing.
+    digits <<= 8 * (8 - count) % 64;
+    digits = (digits * 2561) >> 8;
+    digits = ((digits & 0x00FF00FF00FF00FF) * 6553601) >> 16;
+    return ((digits & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
 }
 
 constexpr std::uint64_t powers_of_ten[] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 
-// The first digits of the 16 characters at p, up to 16 of them: how many,
-// and the words that hold them.
-int digit_run(const char* p, std::uint64_t& first, std::uint64_t& second)
+// The pairs of digit values in a word as numbers from 0 to 99, in the low
+// byte of each 16-bit lane.
+std::uint64_t digit_pairs(std::uint64_t digits)
 {
-    first = eight_at(p);
-    second = eight_at(p + 8);
-    int count = leading(digit_bytes(first));
-    return count < 8 ? count : 8 + leading(digit_bytes(second));
+    return (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
+}
+
+// The i-th pair of digit_pairs.
+int pair_at(std::uint64_t pairs, int i)
+{
+    return static_cast<int>(pairs >> (16 * i) & 0xFF);
+}
+
+// The digit value at place k (1 to 16) of a fraction's run.
+int fraction_digit(const digit_run& run, int k)
+{
+    std::uint64_t word = k <= 8 ? run.first : run.second;
+    return static_cast<int>(word >> (8 * ((k - 1) % 8)) & 0x0F);
 }
 
 }  // namespace
@@ -167,14 +223,13 @@ int digit_run(const char* p, std::uint64_t& first, std::uint64_t& second)
 double plain_number(text_input& in)
 {
     const char* start = in.peek();
-    std::uint64_t first, second;
-    int whole_digits = digit_run(start, first, second);
+    digit_run whole_run = digits_at(start);
+    int whole_digits = whole_run.first_count + whole_run.second_count;
     if (whole_digits > 15)
         return -1;
-    int high_digits = std::min(whole_digits, 8);
     std::uint64_t whole =
-        digits_value(first, high_digits) * powers_of_ten[whole_digits - high_digits] +
-        digits_value(second, whole_digits - high_digits);
+        digits_value(whole_run.first, whole_run.first_count) * powers_of_ten[whole_run.second_count] +
+        digits_value(whole_run.second, whole_run.second_count);
     const char* point = start + whole_digits;
     if (*point != '.') {
         if (*point == ' ')
@@ -182,33 +237,28 @@ double plain_number(text_input& in)
         in.skip(whole_digits);
         return static_cast<double>(whole);
     }
-    int fraction_digits = digit_run(point + 1, first, second);
-    const char* end = point + 1 + fraction_digits;
+    digit_run fraction = digits_at(point + 1);
+    const char* end = point + 1 + fraction.first_count + fraction.second_count;
     if (whole == 0 || in_number(*end))
         return -1;
 
     int e = std::bit_width(whole) - 1;
     std::uint64_t m = whole << (52 - e);
-    const binade_steps& steps = steps_in_binade(e);
-    // All sixteen places, those past the digits as zeros, which move nothing:
-    // the same work for every number, with no branch to guess.
-    int high_places = std::min(fraction_digits, 8);
-    first &= digit_mask(high_places);
-    second &= digit_mask(fraction_digits - high_places);
-    packed_step packed[16];
-    for (int k = 1; k <= 8; ++k) packed[k - 1] = steps[k][(first >> (8 * (k - 1))) & 0x0F];
-    for (int k = 9; k <= 16; ++k) packed[k - 1] = steps[k][(second >> (8 * (k - 9))) & 0x0F];
-    // Without a tie, no step depends on m, and they add up in any order.
-    packed_step ties = 0;
+    // All sixteen places, two at a time, those past the digits as zeros,
+    // which move nothing: the same work for every number, with no branch to
+    // guess. Without a tie no step depends on m, and they add up in any order.
+    const pair_steps& pairs = pairs_in_binade(e);
+    std::uint64_t first = digit_pairs(fraction.first);
+    std::uint64_t second = digit_pairs(fraction.second);
     std::uint64_t total = 0;
-    for (packed_step p : packed) {
-        ties |= p;
-        total += p & step_bits;
-    }
-    if (!(ties & tie_bit))
+    for (int i = 0; i < 4; ++i)
+        total += pairs[i][pair_at(first, i)] + pairs[4 + i][pair_at(second, i)];
+    if (total >> tie_count_shift == 0) {
         m += total;
-    else
-        for (packed_step p : packed) m = step(m, p);
+    } else {
+        const binade_steps& steps = steps_in_binade(e);
+        for (int k = 1; k <= 16; ++k) m = step(m, steps[k][fraction_digit(fraction, k)]);
+    }
     // The steps only add, so a sum that left the binade shows at the end.
     if (m >> 53)
         return -1;
@@ -221,7 +271,7 @@ void skip_number(text_input& in)
 {
     for (;;) {
         std::uint64_t word = eight_at(in.peek());
-        int count = leading(digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' '));
+        int count = bytes_in(leading_bytes(digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' ')));
         in.skip(count);
         if (count < 8)
             return;
