@@ -266,14 +266,18 @@ double plain_number(text_input& in)
     return with_binade(m, e);
 }
 
-// Takes the rest of a number that can no longer change, eight characters at a time.
+// Takes the rest of a number that can no longer change, eight characters at a
+// time. Such rests are long: a word all of them is taken without counting,
+// so that the next is read ahead on a guess that comes true.
 void skip_number(text_input& in)
 {
     for (;;) {
         std::uint64_t word = eight_at(in.peek());
-        int count = bytes_in(leading_bytes(digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' ')));
-        in.skip(count);
-        if (count < 8)
+        std::uint64_t marks = digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' ');
+        if (marks != high_bits) {
+            in.skip(bytes_in(leading_bytes(marks)));
             return;
+        }
+        in.skip(8);
     }
 }
