@@ -172,8 +172,7 @@ digit_run digits_at(const char* p)
     std::uint64_t second = eight_at(p + 8);
     std::uint64_t first_mask = leading_bytes(digit_bytes(first));
     // The second word goes on with the run only when the first is all digits.
-    std::uint64_t second_mask =
-        leading_bytes(digit_bytes(second)) & (0 - (first_mask >> 63));
+    std::uint64_t second_mask = leading_bytes(digit_bytes(second)) & (0 - (first_mask >> 63));
     return {first & first_mask & 0x0F0F0F0F0F0F0F0F,
             second & second_mask & 0x0F0F0F0F0F0F0F0F,
             bytes_in(first_mask),
@@ -227,9 +226,9 @@ double plain_number(text_input& in)
     int whole_digits = whole_run.first_count + whole_run.second_count;
     if (whole_digits > 15)
         return -1;
-    std::uint64_t whole =
-        digits_value(whole_run.first, whole_run.first_count) * powers_of_ten[whole_run.second_count] +
-        digits_value(whole_run.second, whole_run.second_count);
+    std::uint64_t whole = digits_value(whole_run.first, whole_run.first_count) *
+                              powers_of_ten[whole_run.second_count] +
+                          digits_value(whole_run.second, whole_run.second_count);
     const char* point = start + whole_digits;
     if (*point != '.') {
         if (*point == ' ')

@@ -46,26 +46,30 @@ using extended = long double;
 namespace x87
 {
 
-// Zero, or a double whose exponent lies in [low, high].
-template <int low, int high>
-inline bool within(double x)
+// Whether the exponents of a and b both lie in [low, low + size), size a
+// power of two: offset to start from 0, neither has a bit from size up. Zero
+// and the specials lie outside every such range.
+template <int low, int size>
+inline bool both_within(double a, double b)
 {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(x);
-    const std::uint64_t biased = bits >> 52 & 0x7FF;
-    return biased - (low + 1023) <= std::uint64_t{high - low} || bits << 1 == 0;
+    static_assert(std::has_single_bit(unsigned{size}));
+    constexpr std::uint64_t start = low + 1023;
+    const std::uint64_t offset_a = (std::bit_cast<std::uint64_t>(a) >> 52 & 0x7FF) - start;
+    const std::uint64_t offset_b = (std::bit_cast<std::uint64_t>(b) >> 52 & 0x7FF) - start;
+    return (offset_a | offset_b) < size;
 }
 
-// Sums of such operands stay below 2^1023, and a sum that is not zero is a
-// multiple of 2^-1021, above the smallest normal double.
+// Sums of such operands stay below 2^513, and a sum that is not zero is a
+// multiple of 2^-564, far above the smallest normal double.
 inline bool addends(double a, double b)
 {
-    return within<-969, 1021>(a) && within<-969, 1021>(b);
+    return both_within<-512, 1024>(a, b);
 }
 
-// Products and quotients of such operands lie between 2^-1022 and 2^1022.
+// Products and quotients of such operands lie between 2^-512 and 2^512.
 inline bool factors(double a, double b)
 {
-    return within<-511, 510>(a) && within<-511, 510>(b);
+    return both_within<-256, 512>(a, b);
 }
 
 [[gnu::cold]] double sum_in_general(double a, double b);
@@ -96,8 +100,8 @@ inline double product(double a, double b)
 
 inline double quotient(double a, double b)
 {
-    return x87::factors(a, b) && b != 0 ? static_cast<double>(extended(a) / b)
-                                        : x87::quotient_in_general(a, b);
+    return x87::factors(a, b) ? static_cast<double>(extended(a) / b)
+                              : x87::quotient_in_general(a, b);
 }
 #endif
 
