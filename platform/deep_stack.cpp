@@ -1,7 +1,9 @@
 #include "deep_stack.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace
 {
@@ -34,26 +36,50 @@ std::size_t room_on_this_stack()
     return size > stack_in_use ? size - stack_in_use : 0;
 }
 
+// A stack of size bytes, reserved but not yet backed by memory, with a guard
+// page at its far end. Beyond its first megabyte, which is all that most
+// evaluations touch, it asks for large pages: deep recursion then takes one
+// page fault for every 2 MiB instead of one for every 4 KiB.
+void* reserve_stack(std::size_t size)
+{
+    void* base = mmap(nullptr,
+                      size,
+                      PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
+                      -1,
+                      0);
+    if (base == MAP_FAILED)
+        return nullptr;
+    mprotect(base, sysconf(_SC_PAGESIZE), PROT_NONE);
+    if (size > 2 * smallest_stack)
+        madvise(base, size - smallest_stack, MADV_HUGEPAGE);
+    return base;
+}
+
 }  // namespace
 
-// The stack is a thread's: the system reserves it lazily, so only the part
-// that the recursion reaches costs memory. Where the address space is
-// limited, a smaller one is asked for, down to a megabyte; failing that, the
-// function runs on the caller's stack.
+// The stack is a thread's, reserved lazily, so only the part that the
+// recursion reaches costs memory. Where the address space is limited, a
+// smaller one is asked for, down to a megabyte; failing that, the function
+// runs on the caller's stack.
 double call_on_stack(std::size_t stack_bytes, double (*function)(std::size_t))
 {
     for (std::size_t size = stack_bytes; size >= smallest_stack; size /= 2) {
+        void* stack = reserve_stack(size);
+        if (!stack)
+            continue;
         call c{function, size, 0};
         pthread_attr_t attributes;
         pthread_t thread;
         pthread_attr_init(&attributes);
-        bool started = pthread_attr_setstacksize(&attributes, size) == 0 &&
+        bool started = pthread_attr_setstack(&attributes, stack, size) == 0 &&
                        pthread_create(&thread, &attributes, run, &c) == 0;
         pthread_attr_destroy(&attributes);
-        if (started) {
+        if (started)
             pthread_join(thread, nullptr);
+        munmap(stack, size);
+        if (started)
             return c.result;
-        }
     }
     return function(room_on_this_stack());
 }
