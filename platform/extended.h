@@ -72,6 +72,16 @@ inline bool factors(double a, double b)
     return both_within<-256, 512>(a, b);
 }
 
+// An infinite or NaN a with a normal b: once the running value has become
+// infinite or NaN it mostly stays so, and plain double arithmetic gives the
+// unit's bits for it without a call.
+inline bool special_and_normal(double a, double b)
+{
+    const std::uint64_t exponent_a = std::bit_cast<std::uint64_t>(a) >> 52 & 0x7FF;
+    const std::uint64_t exponent_b = std::bit_cast<std::uint64_t>(b) >> 52 & 0x7FF;
+    return exponent_a == 0x7FF && exponent_b - 1 < 0x7FE;
+}
+
 [[gnu::cold]] double sum_in_general(double a, double b);
 [[gnu::cold]] double difference_in_general(double a, double b);
 [[gnu::cold]] double product_in_general(double a, double b);
@@ -83,25 +93,38 @@ inline bool factors(double a, double b)
 // extended precision and stored as a double.
 inline double sum(double a, double b)
 {
-    return x87::addends(a, b) ? static_cast<double>(extended(a) + b) : x87::sum_in_general(a, b);
+    if (x87::addends(a, b))
+        return extended(a) + b;
+    if (x87::special_and_normal(a, b))
+        return a + b;
+    return x87::sum_in_general(a, b);
 }
 
 inline double difference(double a, double b)
 {
-    return x87::addends(a, b) ? static_cast<double>(extended(a) - b)
-                              : x87::difference_in_general(a, b);
+    if (x87::addends(a, b))
+        return extended(a) - b;
+    if (x87::special_and_normal(a, b))
+        return a - b;
+    return x87::difference_in_general(a, b);
 }
 
 inline double product(double a, double b)
 {
-    return x87::factors(a, b) ? static_cast<double>(extended(a) * b)
-                              : x87::product_in_general(a, b);
+    if (x87::factors(a, b))
+        return extended(a) * b;
+    if (x87::special_and_normal(a, b))
+        return a * b;
+    return x87::product_in_general(a, b);
 }
 
 inline double quotient(double a, double b)
 {
-    return x87::factors(a, b) ? static_cast<double>(extended(a) / b)
-                              : x87::quotient_in_general(a, b);
+    if (x87::factors(a, b))
+        return extended(a) / b;
+    if (x87::special_and_normal(a, b))
+        return a / b;
+    return x87::quotient_in_general(a, b);
 }
 #endif
 
