@@ -30,6 +30,10 @@ double expr();
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
 
+    // Before the point a space changes nothing, and a long run of them is
+    // taken a word at a time.
+    skip_spaces(cin);
+
     // Up to 2^53, value * 10 + digit is exact: an integer holds the value
     // until a double would have to round it.
     constexpr std::uint64_t exact_limit = std::uint64_t{1} << 53;

@@ -265,18 +265,35 @@ double plain_number(text_input& in)
     return with_binade(m, e);
 }
 
-// Takes the rest of a number that can no longer change, eight characters at a
-// time. Such rests are long: a word all of them is taken without counting,
-// so that the next is read ahead on a guess that comes true.
-void skip_number(text_input& in)
+namespace
+{
+
+// Takes characters for as long as marks_of marks them, eight at a time. The
+// runs skipped this way are long: a word all marked is taken without
+// counting, so that the next is read ahead on a guess that comes true.
+template <class Marks>
+void skip_marked(text_input& in, Marks marks_of)
 {
     for (;;) {
-        std::uint64_t word = eight_at(in.peek());
-        std::uint64_t marks = digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' ');
+        std::uint64_t marks = marks_of(eight_at(in.peek()));
         if (marks != high_bits) {
             in.skip(bytes_in(leading_bytes(marks)));
             return;
         }
         in.skip(8);
     }
+}
+
+}  // namespace
+
+void skip_number(text_input& in)
+{
+    skip_marked(in, [](std::uint64_t word) {
+        return digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' ');
+    });
+}
+
+void skip_spaces(text_input& in)
+{
+    skip_marked(in, [](std::uint64_t word) { return bytes_equal(word, ' '); });
 }

@@ -51,3 +51,6 @@ double plain_number(text_input& in);
 
 // Takes the rest of a number that can no longer change.
 void skip_number(text_input& in);
+
+// Takes the spaces that come next.
+void skip_spaces(text_input& in);

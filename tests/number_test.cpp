@@ -170,6 +170,19 @@ TEST(number, fractions_that_reach_the_next_power_of_two)
     expect_same_numbers(text);
 }
 
+// Runs of spaces before and between the digits, long enough to be taken a
+// word at a time, and one across the end of the input buffer.
+TEST(number, long_runs_of_spaces)
+{
+    std::mt19937_64 random(6);
+    std::string text;
+    for (std::size_t run = 1; run < 40; ++run)
+        text += std::string(run, ' ') + digits(random, run % 20) + std::string(run, ' ') + "7 ." +
+                std::string(run, ' ') + "5+";
+    text += std::string(text_input::buffer_size, ' ') + "12 3+" + std::string(100000, ' ');
+    expect_same_numbers(text);
+}
+
 // Numbers that end exactly at, or straddle, the end of the input buffer.
 TEST(number, numbers_across_the_buffer_edge)
 {
