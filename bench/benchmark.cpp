@@ -65,6 +65,16 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The median of the ratios others[i] / ours[i], each of two runs made one
+// after the other: the machine's speed drifts less within a round than
+// across rounds.
+double median_ratio(const std::vector<double>& others, const std::vector<double>& ours)
+{
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(others[i] / ours[i]);
+    return median(ratios);
+}
+
 // A random flat expression: numbers of 1 to 12 integer digits without a
 // leading zero and 0 to 12 fraction digits, all four operators, and brackets
 // around short runs, but never as a divisor, which bc's fixed scale could
@@ -105,10 +115,24 @@ std::string random_digits(std::size_t size, std::mt19937_64& random)
     return text;
 }
 
+// x with the given number of decimals, or "-" for a figure not measured.
+std::string fixed(double x, int decimals)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, x);
+    return text;
+}
+
 struct workload {
     std::string name;
     std::string text;
     bool with_peers;
+    bool against_flat;  // its throughput is also given as a ratio to the flat expression's
+};
+
+struct timings {
+    std::vector<double> ours, cats, perls, bcs;
+    long peak = 0;
 };
 
 void write_file(const fs::path& path, const std::string& text)
@@ -127,26 +151,48 @@ int main(int argc, char** argv)
     measure_program = fs::absolute(argv[1]).string();
     const std::string evaluate = fs::absolute(argv[2]).string();
     const std::size_t size = (argc > 3 ? std::atol(argv[3]) : 100) * 1000000;
-    const int rounds = argc > 4 ? std::atoi(argv[4]) : 5;
+    const int rounds = argc > 4 ? std::atoi(argv[4]) : 7;
 
     fs::path dir = fs::temp_directory_path() / ("evaluate-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::mt19937_64 random(1);
     const std::string flat = flat_expression(size, random);
     const std::vector<workload> workloads = {
-        {"flat expression", flat, true},
-        {"integer", "1" + random_digits(size - 1, random), false},
-        {"fraction 0.ddd", "0." + random_digits(size - 2, random), false},
-        {"\"1.\" and spaces", "1." + std::string(size - 2, ' '), false},
-        {"spaces", std::string(size, ' '), false},
-        {"flat, infinite early", "1/0+" + flat, false},
-        {"flat, NaN early", "0/0+" + flat, false},
+        {"flat expression", flat, true, false},
+        {"integer", "1" + random_digits(size - 1, random), false, false},
+        {"fraction 0.ddd", "0." + random_digits(size - 2, random), false, false},
+        {"\"1.\" and spaces", "1." + std::string(size - 2, ' '), false, false},
+        {"spaces", std::string(size, ' '), false, false},
+        {"flat, infinite early", "1/0+" + flat, false, true},
+        {"flat, NaN early", "0/0+" + flat, false, true},
     };
     const std::vector<std::string> perl = {
         "perl",
         "-e",
         "local $/; open my $f, '<', 'input.txt'; my $e = <$f>; print eval($e), qq(\\n)"};
     const std::string input = (dir / "input.txt").string();
+
+    // Each input has a folder of its own, and every round runs them all in
+    // turn, so that every row sees the machine as the others do.
+    std::vector<fs::path> dirs;
+    for (std::size_t i = 0; i < workloads.size(); ++i) {
+        dirs.push_back(dir / std::to_string(i));
+        fs::create_directories(dirs.back());
+        write_file(dirs.back() / "input.txt", workloads[i].text);
+    }
+    std::vector<timings> times(workloads.size());
+    for (int round = 0; round < rounds; ++round)
+        for (std::size_t i = 0; i < workloads.size(); ++i) {
+            timings& t = times[i];
+            measure m = run({evaluate}, dirs[i]);
+            t.ours.push_back(m.seconds);
+            t.peak = std::max(t.peak, m.peak_kilobytes);
+            t.cats.push_back(run({"cat", "input.txt"}, dirs[i]).seconds);
+            if (workloads[i].with_peers) {
+                t.perls.push_back(run(perl, dirs[i]).seconds);
+                t.bcs.push_back(run({"bc", "-l", "input.txt"}, dirs[i]).seconds);
+            }
+        }
 
     std::printf("%-22s %9s %9s %9s %9s %9s %8s %8s %9s\n",
                 "input (MB)",
@@ -158,48 +204,32 @@ int main(int argc, char** argv)
                 "x cat",
                 "MB/s",
                 "peak KB");
-    for (const workload& w : workloads) {
-        write_file(input, w.text);
-        std::vector<double> ours, perls, bcs, cats;
-        long peak = 0;
-        for (int round = 0; round < rounds; ++round) {
-            measure m = run({evaluate}, dir);
-            ours.push_back(m.seconds);
-            peak = std::max(peak, m.peak_kilobytes);
-            cats.push_back(run({"cat", "input.txt"}, dir).seconds);
-            if (w.with_peers) {
-                perls.push_back(run(perl, dir).seconds);
-                bcs.push_back(run({"bc", "-l", "input.txt"}, dir).seconds);
-            }
-        }
-        double megabytes = w.text.size() / 1e6;
-        double t = median(ours), c = median(cats);
-        if (w.with_peers) {
-            double p = median(perls), b = median(bcs);
-            std::printf("%-22s %9.3f %9.3f %9.3f %9.3f %9.1f %8.2f %8.0f %9ld\n",
-                        w.name.c_str(),
-                        t,
-                        p,
-                        b,
-                        c,
-                        p / t,
-                        c / t,
-                        megabytes / t,
-                        peak);
-        } else {
-            std::printf("%-22s %9.3f %9s %9s %9.3f %9s %8.2f %8.0f %9ld\n",
-                        w.name.c_str(),
-                        t,
-                        "-",
-                        "-",
-                        c,
-                        "-",
-                        c / t,
-                        megabytes / t,
-                        peak);
-        }
-        std::fflush(stdout);
+    for (std::size_t i = 0; i < workloads.size(); ++i) {
+        const workload& w = workloads[i];
+        const timings& times_of = times[i];
+        const double megabytes = w.text.size() / 1e6, t = median(times_of.ours);
+        const std::string perl_time = w.with_peers ? fixed(median(times_of.perls), 3) : "-";
+        const std::string bc_time = w.with_peers ? fixed(median(times_of.bcs), 3) : "-";
+        const std::string perl_ratio =
+            w.with_peers ? fixed(median_ratio(times_of.perls, times_of.ours), 1) : "-";
+        std::printf("%-22s %9.3f %9s %9s %9.3f %9s %8.2f %8.0f %9ld\n",
+                    w.name.c_str(),
+                    t,
+                    perl_time.c_str(),
+                    bc_time.c_str(),
+                    median(times_of.cats),
+                    perl_ratio.c_str(),
+                    median_ratio(times_of.cats, times_of.ours),
+                    megabytes / t,
+                    times_of.peak);
     }
+    for (std::size_t i = 0; i < workloads.size(); ++i)
+        if (workloads[i].against_flat)
+            std::printf("%s: x%.2f the flat expression's throughput\n",
+                        workloads[i].name.c_str(),
+                        median_ratio(times[0].ours, times[i].ours) * workloads[i].text.size() /
+                            workloads[0].text.size());
+    std::fflush(stdout);
 
     // Deep nesting, and start-up on a small expression against /bin/true.
     write_file(input, std::string(1000000, '(') + "1" + std::string(1000000, ')'));
