@@ -1,6 +1,5 @@
 #include "scanning.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -54,7 +53,8 @@ namespace
 
 // Two places at once for plain numbers: the sum of the steps of two digits
 // at places 2p+1 and 2p+2, indexed by the pair as a number from 0 to 99, and
-// how many of the two are ties, counted from tie_count_shift on.
+// how many of the two are ties, counted from bit tie_count_shift on, above
+// any sum of sixteen steps (each is below 2^52).
 constexpr int step_pairs = 8;
 constexpr int tie_count_shift = 56;
 using pair_steps = std::array<std::array<std::uint64_t, 100>, step_pairs>;
