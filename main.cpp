@@ -70,10 +70,10 @@ double expr();
     }
 
     // After the point the multiplier is 1, and a zero digit adds nothing.
-    // From an integer part in [1, 2^53] on, the steps of its binade give the
+    // From an integer part in [1, 2^53) on, the steps of its binade give the
     // value's significand, until the sum would leave the binade.
     std::size_t place = 1;
-    if (whole >= 1 && whole <= exact_limit) {
+    if (whole >= 1 && whole < exact_limit) {
         int e = std::bit_width(whole) - 1;
         std::uint64_t m = whole << (52 - e);
         const binade_steps& steps = steps_in_binade(e);

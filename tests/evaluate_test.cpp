@@ -140,7 +140,9 @@ INSTANTIATE_TEST_SUITE_P(
                     // 1 + 2^-53 + 2^-105 loses its last bit to the 64-bit rounding first.
                     evaluation{"1+4503599627370497/(4503599627370496*4503599627370496*2)-1",
                                "0.00000000000000E+0000"},
-                    evaluation{"9007199254740993-9007199254740992", "0.00000000000000E+0000"}));
+                    evaluation{"9007199254740993-9007199254740992", "0.00000000000000E+0000"},
+                    // 2^53 + 0.5, a whole part of 2^53 with a fraction, ties to even.
+                    evaluation{"9007199254740992.5-9007199254740992", "0.00000000000000E+0000"}));
 
 // Seven significant digits, taken from seventeen by the eighth digit alone;
 // three exponent digits widened to four.
