@@ -15,7 +15,7 @@ namespace
 // Zero or a normal double: the unit loads it at full speed.
 bool ordinary(double x)
 {
-    const std::uint64_t biased = std::bit_cast<std::uint64_t>(x) >> 52 & 0x7FF;
+    const std::uint64_t biased = exponent_field(x);
     return biased != 0x7FF && (biased != 0 || x == 0);
 }
 

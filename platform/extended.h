@@ -46,6 +46,13 @@ using extended = long double;
 namespace x87
 {
 
+// A double's biased exponent field: 0 for zeros and subnormals, 0x7FF for
+// infinities and NaNs.
+inline std::uint64_t exponent_field(double x)
+{
+    return std::bit_cast<std::uint64_t>(x) >> 52 & 0x7FF;
+}
+
 // Whether the exponents of a and b both lie in [low, low + size), size a
 // power of two: offset to start from 0, neither has a bit from size up. Zero
 // and the specials lie outside every such range.
@@ -54,9 +61,7 @@ inline bool both_within(double a, double b)
 {
     static_assert(std::has_single_bit(unsigned{size}));
     constexpr std::uint64_t start = low + 1023;
-    const std::uint64_t offset_a = (std::bit_cast<std::uint64_t>(a) >> 52 & 0x7FF) - start;
-    const std::uint64_t offset_b = (std::bit_cast<std::uint64_t>(b) >> 52 & 0x7FF) - start;
-    return (offset_a | offset_b) < size;
+    return ((exponent_field(a) - start) | (exponent_field(b) - start)) < size;
 }
 
 // Sums of such operands stay below 2^513, and a sum that is not zero is a
@@ -77,9 +82,7 @@ inline bool factors(double a, double b)
 // unit's bits for it without a call.
 inline bool special_and_normal(double a, double b)
 {
-    const std::uint64_t exponent_a = std::bit_cast<std::uint64_t>(a) >> 52 & 0x7FF;
-    const std::uint64_t exponent_b = std::bit_cast<std::uint64_t>(b) >> 52 & 0x7FF;
-    return exponent_a == 0x7FF && exponent_b - 1 < 0x7FE;
+    return exponent_field(a) == 0x7FF && exponent_field(b) - 1 < 0x7FE;
 }
 
 [[gnu::cold]] double sum_in_general(double a, double b);
