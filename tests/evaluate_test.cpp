@@ -29,7 +29,7 @@ class evaluate_test : public testing::TestWithParam<evaluation>
 
 TEST_P(evaluate_test, writes_the_line)
 {
-    EXPECT_EQ(evaluate_input(GetParam().input), GetParam().line + "\n");
+    EXPECT_EQ(evaluate_input(GetParam().input), GetParam().line + line_end);
 }
 
 std::string repeat(const std::string& piece, int times)

@@ -12,34 +12,6 @@
 #include <initializer_list>
 #include <iterator>
 
-scratch_dir::scratch_dir()
-{
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "evaluate-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-}
-
-scratch_dir::~scratch_dir()
-{
-    std::error_code ignored;
-    std::filesystem::permissions(
-        root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(root, ignored);
-}
-
-void scratch_dir::write(const std::string& name, const std::string& bytes) const
-{
-    std::ofstream(root / name, std::ios::binary) << bytes;
-}
-
-std::string scratch_dir::read(const std::string& name) const
-{
-    std::ifstream file(root / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 namespace
 {
 
@@ -108,8 +80,20 @@ run_result run_evaluate(const scratch_dir& dir, const launch& how)
     return finish_evaluate(dir, start_evaluate(dir, how));
 }
 
+const std::string line_end = EVALUATE_ON_WINDOWS ? "\r\n" : "\n";
+
+std::string posix_process_unavailable()
+{
+    if (EVALUATE_ON_WINDOWS)
+        return "the program is a Windows one, run under wine: POSIX signals, descriptors "
+               "and permissions do not reach it";
+    return "";
+}
+
 std::string unprivileged_launch_unavailable()
 {
+    if (const std::string reason = posix_process_unavailable(); !reason.empty())
+        return reason;
     if (geteuid() != 0)
         return "";
     pid_t child = fork();
