@@ -53,6 +53,9 @@ run_result finish_evaluate(const scratch_dir& dir, pid_t child);
 // otherwise the reason it is not.
 std::string unprivileged_launch_unavailable();
 
+// Whether the program runs under an emulator, as the tests of a cross build do.
+bool runs_under_emulator();
+
 // Empty when a launch with an address space limit can run the program;
 // otherwise the reason it cannot.
 std::string address_space_limit_unavailable();
