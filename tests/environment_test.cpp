@@ -91,10 +91,13 @@ TEST(environment, input_that_is_a_link_is_followed)
     EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001" + line_end);
 }
 
-// The file is written in pieces, so the test itself never holds it whole.
-TEST(environment, half_a_gigabyte_sum_is_read_to_the_end)
+// Half a gigabyte, written in pieces, so the test itself never holds it
+// whole. Under an emulator, which takes minutes for that, a sixteenth: still
+// thousands of refills of the program's buffer.
+TEST(environment, long_sum_is_read_to_the_end)
 {
-    constexpr std::size_t terms = std::size_t{1} << 28;  // "1+" each: 512 MiB
+    const bool emulated = runs_under_emulator();
+    const std::size_t terms = std::size_t{1} << (emulated ? 24 : 28);  // "1+" each
     scratch_dir dir;
     {
         std::ofstream input(dir.path() / "input.txt", std::ios::binary);
@@ -104,7 +107,8 @@ TEST(environment, half_a_gigabyte_sum_is_read_to_the_end)
     }
     run_result run = run_evaluate(dir);
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "2.68435500000000E+0008" + line_end);
+    EXPECT_EQ(dir.read("output.txt"),
+              (emulated ? "1.67772200000000E+0007" : "2.68435500000000E+0008") + line_end);
 }
 
 TEST(environment, output_in_a_read_only_directory_is_silently_skipped)

@@ -106,6 +106,11 @@ std::string unprivileged_launch_unavailable()
     return "the tests run as root and cannot start the program as the user nobody";
 }
 
+bool runs_under_emulator()
+{
+    return std::initializer_list<const char*>{EVALUATE_LAUNCHER}.size() != 0;
+}
+
 std::string address_space_limit_unavailable()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -115,7 +120,7 @@ std::string address_space_limit_unavailable()
     return "the program is built with AddressSanitizer, which needs a vast address space";
 #endif
 #endif
-    if (std::initializer_list<const char*>{EVALUATE_LAUNCHER}.size() != 0)
+    if (runs_under_emulator())
         return "the program runs under an emulator, which needs a vast address space";
     return "";
 }

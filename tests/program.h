@@ -45,6 +45,9 @@ std::string unprivileged_launch_unavailable();
 // descriptor numbers the tests may use; otherwise the reason it does not.
 std::string posix_process_unavailable();
 
+// Whether the program runs under an emulator, as the tests of a cross build do.
+bool runs_under_emulator();
+
 // Empty when a launch with an address space limit can run the program;
 // otherwise the reason it cannot.
 std::string address_space_limit_unavailable();
