@@ -182,7 +182,8 @@ constexpr std::size_t stack_per_bracket = 1024;
 constexpr std::size_t shallow_nesting = 10000;
 
 // Kept free under a memory cap for what grows besides the brackets' frames:
-// the large page the stack reaches last, and the calls at the deepest one.
+// the large page the stack reaches last, and the calls made at the deepest
+// bracket.
 constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
 std::uintptr_t stack_start;
