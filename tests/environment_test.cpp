@@ -187,7 +187,8 @@ TEST(environment, small_address_space_bounds_the_nesting)
 
 // Under a memory cap too small for the stack of a million brackets, the
 // program gives the result of an invalid operation instead of being killed;
-// under one large enough, the value. A sanitizer's build needs the most.
+// under one large enough for any build (a sanitizer's takes about 230 MB),
+// the value.
 TEST(environment, memory_cap_bounds_the_nesting)
 {
     const std::string unavailable = memory_cgroup_unavailable();

@@ -84,12 +84,11 @@ std::filesystem::path own_memory_cgroup()
         std::size_t first = line.find(':'), second = line.find(':', first + 1);
         if (second == std::string::npos)
             continue;
+        const std::filesystem::path group = "/sys/fs/cgroup/memory" + line.substr(second + 1);
         std::istringstream controllers(line.substr(first + 1, second - first - 1));
-        for (std::string controller; std::getline(controllers, controller, ',');) {
-            std::filesystem::path group = "/sys/fs/cgroup/memory" + line.substr(second + 1);
+        for (std::string controller; std::getline(controllers, controller, ',');)
             if (controller == "memory" && std::filesystem::exists(group / "memory.limit_in_bytes"))
                 return group;
-        }
     }
     return {};
 }
