@@ -11,6 +11,7 @@
 
 #include "platform/deep_stack.h"
 #include "platform/extended.h"
+#include "platform/memory_cap.h"
 #include "platform/scientific.h"
 #include "platform/text_input.h"
 #include "platform/text_output.h"
@@ -110,24 +111,26 @@ double number()
     return plain >= 0 ? plain : number_in_phases();
 }
 
-// Brackets open at once: a million, or as many as the evaluator's stack has
-// room for where the system grants less. One more gets the result of an
-// invalid operation instead of a deeper stack.
+// Brackets open at once: a million, or as many as the evaluator's stack and
+// the memory the process may still take have room for, where the system
+// grants less. One more gets the result of an invalid operation instead of a
+// deeper stack.
 constexpr std::size_t max_open_brackets = 1000000;
-std::size_t open_bracket_limit = max_open_brackets;
+std::size_t open_brackets;
+std::size_t open_bracket_limit;
+bool raise_bracket_limit();
 
 // operand: "(" expr <any character> | number
 // The character after the bracketed expression is taken for the closing
 // bracket, whatever it is.
 double skobki()
 {
-    static std::size_t open_brackets = 0;
     signed char c = cin.get();
     if (c != '(') {
         cin.unget();
         return number();
     }
-    if (open_brackets == open_bracket_limit)
+    if (open_brackets == open_bracket_limit && !raise_bracket_limit())
         return default_nan;
     ++open_brackets;
     double v = expr();
@@ -174,10 +177,45 @@ double expr()
 // under 1 KiB even in a sanitizer build.
 constexpr std::size_t stack_per_bracket = 1024;
 
+// Up to this nesting the brackets take about a megabyte of stack, which any
+// memory cap the program could start under leaves room for.
+constexpr std::size_t shallow_nesting = 10000;
+
+// Kept free under a memory cap for what grows besides the brackets' frames:
+// the large page the stack reaches last, and the calls made at the deepest
+// bracket.
+constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
+
+std::uintptr_t stack_start;
+std::size_t stack_bracket_limit;
+bool bracket_limit_raised;
+
+// The limit starts at the shallow nesting, or lower where the stack is small.
+// Reached, it is raised once, as far as the stack and the memory left under a
+// cap allow. A bracket costs the stack that those open have taken on average,
+// and an eighth more: a sanitizer's shadow of that stack, and page tables.
+[[gnu::cold]] [[gnu::noinline]] bool raise_bracket_limit()
+{
+    if (bracket_limit_raised || open_brackets == stack_bracket_limit)
+        return false;
+    bracket_limit_raised = true;
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    std::uint64_t per_bracket = (stack_start - here) / open_brackets;
+    per_bracket += per_bracket / 8;
+    const std::uint64_t left = memory_left_under_cap();
+    const std::uint64_t more = left > memory_margin ? (left - memory_margin) / per_bracket : 0;
+    open_bracket_limit =
+        open_brackets + std::min<std::uint64_t>(more, stack_bracket_limit - open_brackets);
+    return open_brackets < open_bracket_limit;
+}
+
 // The whole evaluation, on a stack of stack_bytes bytes.
 double evaluate(std::size_t stack_bytes)
 {
-    open_bracket_limit = std::min(max_open_brackets, stack_bytes / stack_per_bracket);
+    stack_start = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    stack_bracket_limit = std::min(max_open_brackets, stack_bytes / stack_per_bracket);
+    open_bracket_limit = std::min(stack_bracket_limit, shallow_nesting);
+    bracket_limit_raised = false;
     return expr();
 }
 

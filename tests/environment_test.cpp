@@ -193,6 +193,36 @@ TEST(environment, small_address_space_bounds_the_nesting)
     }
 }
 
+// Under a memory cap too small for the stack of a million brackets, the
+// program gives the result of an invalid operation instead of being killed;
+// under one large enough for any build (a sanitizer's takes about 230 MB),
+// the value.
+TEST(environment, memory_cap_bounds_the_nesting)
+{
+    const std::string unavailable = memory_cgroup_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    const std::string exact = "6.00000000000000E+0000" + line_end,
+                      nan = "-1.#IND0000000000E+0000" + line_end;
+    const std::pair<std::size_t, bool> caps[] = {
+        {32 * MiB, false}, {48 * MiB, false}, {64 * MiB, false}, {512 * MiB, true}};
+    scratch_dir dir;
+    dir.write("input.txt", std::string(1000000, '(') + '3' + std::string(1000000, ')') + "*2");
+    for (const auto& [cap, fits] : caps) {
+        SCOPED_TRACE(std::to_string(cap / MiB) + " MiB");
+        std::filesystem::remove(dir.path() / "output.txt");
+        memory_cgroup cgroup(cap);
+        run_result run = run_evaluate(dir, {.cgroup = cgroup.path()});
+        expect_quiet_success(run);
+        const std::string line = dir.read("output.txt");
+        if (fits)
+            EXPECT_EQ(line, exact);
+        else
+            EXPECT_TRUE(line == nan || line == exact) << line;
+    }
+}
+
 // Writes all of bytes to a pipe, failing instead of hanging when no one reads.
 void write_to_pipe(int pipe, const std::string& bytes)
 {

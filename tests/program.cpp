@@ -7,10 +7,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <sstream>
+#include <stdexcept>
 
 namespace
 {
@@ -30,6 +34,37 @@ bool become_nobody()
     return setgroups(0, nullptr) == 0 && setgid(nogroup) == 0 && setuid(nobody) == 0;
 }
 
+// In a forked child: moves it into the control group whose cgroup.procs this is.
+bool join_cgroup(const std::string& cgroup_procs)
+{
+    int fd = open(cgroup_procs.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const std::string pid = std::to_string(getpid());
+    bool joined = write(fd, pid.data(), pid.size()) == static_cast<ssize_t>(pid.size());
+    close(fd);
+    return joined;
+}
+
+// The directory of this process's group under the cgroup v1 memory
+// controller, where it is mounted in the usual place; empty where there is none.
+std::filesystem::path own_memory_cgroup()
+{
+    std::ifstream groups("/proc/self/cgroup");
+    for (std::string line; std::getline(groups, line);) {
+        // Hierarchy ID, controllers, path.
+        std::size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::filesystem::path group = "/sys/fs/cgroup/memory" + line.substr(second + 1);
+        std::istringstream controllers(line.substr(first + 1, second - first - 1));
+        for (std::string controller; std::getline(controllers, controller, ',');)
+            if (controller == "memory" && std::filesystem::exists(group / "memory.limit_in_bytes"))
+                return group;
+    }
+    return {};
+}
+
 }  // namespace
 
 pid_t start_evaluate(const scratch_dir& dir, const launch& how)
@@ -37,6 +72,8 @@ pid_t start_evaluate(const scratch_dir& dir, const launch& how)
     // The console goes to a file beside the directory, so the program's own
     // directory holds only what it writes itself.
     const std::string console = console_path(dir);
+    const std::string cgroup_procs =
+        how.cgroup.empty() ? "" : (how.cgroup / "cgroup.procs").string();
     pid_t child = fork();
     if (child == 0) {
         int console_fd = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -46,6 +83,8 @@ pid_t start_evaluate(const scratch_dir& dir, const launch& how)
         dup2(console_fd, STDERR_FILENO);
         close(console_fd);
         for (int stream : how.closed_streams) close(stream);
+        if (!cgroup_procs.empty() && !join_cgroup(cgroup_procs))
+            _exit(127);
         if (how.unprivileged && geteuid() == 0 && !become_nobody())
             _exit(127);
         const rlimit address_space{how.address_space, how.address_space};
@@ -122,6 +161,43 @@ std::string address_space_limit_unavailable()
 #endif
     if (runs_under_emulator())
         return "the program runs under an emulator, which needs a vast address space";
+    return "";
+}
+
+memory_cgroup::memory_cgroup(std::size_t limit_bytes)
+{
+    const std::filesystem::path parent = own_memory_cgroup();
+    if (parent.empty())
+        throw std::runtime_error(
+            "the tests run in no group of a cgroup v1 memory controller at /sys/fs/cgroup/memory");
+    std::string pattern = (parent / "evaluate-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a memory control group in " + parent.string() +
+                                 ": " + std::strerror(errno));
+    group = pattern;
+    std::ofstream limit(group / "memory.limit_in_bytes");
+    limit << limit_bytes << std::flush;
+    if (!limit) {
+        rmdir(group.c_str());
+        throw std::runtime_error("cannot set the limit of a memory control group");
+    }
+}
+
+memory_cgroup::~memory_cgroup()
+{
+    rmdir(group.c_str());
+}
+
+std::string memory_cgroup_unavailable()
+{
+    if (std::initializer_list<const char*>{EVALUATE_LAUNCHER}.size() != 0)
+        return "the program runs under an emulator, whose own memory would count against the "
+               "limit";
+    try {
+        memory_cgroup probe(std::size_t{1} << 30);
+    } catch (const std::runtime_error& error) {
+        return error.what();
+    }
     return "";
 }
 

@@ -18,6 +18,9 @@ struct launch {
     bool unprivileged = false;
     // A limit on its address space in bytes; 0 for none.
     std::size_t address_space = 0;
+    // The directory of a control group it runs in, such as a memory_cgroup's;
+    // empty for the tests' own.
+    std::filesystem::path cgroup = {};
 };
 
 struct run_result {
@@ -51,6 +54,26 @@ bool runs_under_emulator();
 // Empty when a launch with an address space limit can run the program;
 // otherwise the reason it cannot.
 std::string address_space_limit_unavailable();
+
+// A cgroup v1 memory control group with a limit on the memory of what runs
+// in it, made below the tests' own group and removed at the end of the test.
+class memory_cgroup
+{
+public:
+    explicit memory_cgroup(std::size_t limit_bytes);
+    ~memory_cgroup();
+    memory_cgroup(const memory_cgroup&) = delete;
+    memory_cgroup& operator=(const memory_cgroup&) = delete;
+
+    const std::filesystem::path& path() const { return group; }
+
+private:
+    std::filesystem::path group;
+};
+
+// Empty when a memory_cgroup can be made and the program run in it under its
+// limit; otherwise the reason it cannot.
+std::string memory_cgroup_unavailable();
 
 // The program exited with 0 and wrote nothing to the console.
 void expect_quiet_success(const run_result& run);

@@ -1,0 +1,139 @@
+// Every example that the README and the manual page give is run against the
+// program, so that neither can come to say what the program does not do.
+// Inputs are written as in the documents: \n a line end, \r a carriage
+// return, \x1A the byte 0x1A.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "program.h"
+
+namespace
+{
+
+struct example {
+    std::string source;  // the document it comes from
+    std::string input;   // as written there
+    std::string result;  // a whole line, or a value such as -5 or 1.05
+};
+
+void PrintTo(const example& e, std::ostream* out)
+{
+    *out << e.source << ": " << e.input << " -> " << e.result;
+}
+
+std::string read_file(const char* path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The manual page's source, with its font changes as backquotes and its
+// escapes as the characters they print, so that it reads like the README.
+std::string manual_as_text(std::string roff)
+{
+    for (const char* font : {"\\fB", "\\fI", "\\fR"}) roff = replace_all(roff, font, "`");
+    roff = replace_all(roff, "\\-", "-");
+    roff = replace_all(roff, "\\ ", " ");
+    roff = replace_all(roff, "\\(aq", "'");
+    roff = replace_all(roff, "\\(mu", "x");
+    return replace_all(roff, "\\e", "\\");
+}
+
+const std::string result_line = R"(-?\d\.(?:\d{14}|#INF0{10}|#IND0{10}|#QNAN0{9})E[+-]\d{4})";
+
+// Examples come in four forms: a table row of an input and its line; an
+// input followed by "is" and its value; and, for whole runs, input.txt and
+// output.txt shown one after the other, or a printf into input.txt followed
+// by the line that cat shows.
+std::vector<example> examples_in(const std::string& source, std::string text)
+{
+    text = std::regex_replace(text, std::regex(R"(\n[ \t>]*)"), "\n");
+    std::string joined = std::regex_replace(text, std::regex("\n"), " ");
+    std::vector<example> found;
+    auto collect = [&](const std::string& in, const std::string& pattern) {
+        const std::regex re(pattern);
+        for (std::sregex_iterator m(in.begin(), in.end(), re), end; m != end; ++m)
+            found.push_back({source, (*m)[1], (*m)[2]});
+    };
+    collect(text, "`([^`\n]+)`[ \t|]*`(" + result_line + ")`");
+    collect(joined, R"(`([^`]+)` is (-?\d+(?:\.\d+)?)(?![\d.]*\d))");
+    collect(text, "input\\.txt: +(\\S[^\n]*)\noutput\\.txt: +(" + result_line + ")\n");
+    collect(text, "printf '([^']*)' > input\\.txt\n[^`]*?\n(" + result_line + ")\n");
+    return found;
+}
+
+std::string unescaped(const std::string& input)
+{
+    std::string bytes = replace_all(input, "\\n", "\n");
+    bytes = replace_all(bytes, "\\r", "\r");
+    return replace_all(bytes, "\\x1A", "\x1A");
+}
+
+// The line the program writes for a value: seven significant digits.
+double as_written(const std::string& value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6e", std::strtod(value.c_str(), nullptr));
+    return std::strtod(text, nullptr);
+}
+
+std::vector<example> documented_examples()
+{
+    std::vector<example> all = examples_in("README.md", read_file(README_PATH));
+    for (const example& e : examples_in("evaluate.1", manual_as_text(read_file(MANUAL_PATH))))
+        all.push_back(e);
+    return all;
+}
+
+class documentation_test : public testing::TestWithParam<example>
+{
+};
+
+TEST_P(documentation_test, example_holds)
+{
+    const example& e = GetParam();
+    const std::string written = evaluate_input(unescaped(e.input));
+    if (std::regex_match(e.result, std::regex(result_line)))
+        EXPECT_EQ(written, e.result + line_end);
+    else
+        EXPECT_EQ(std::strtod(written.c_str(), nullptr), as_written(e.result)) << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(documents, documentation_test, testing::ValuesIn(documented_examples()));
+
+// Each document gives examples in the forms above: a change of form that the
+// reader here no longer sees would otherwise pass unnoticed.
+TEST(documentation, both_documents_give_examples_of_lines_and_values)
+{
+    for (const char* source : {"README.md", "evaluate.1"}) {
+        bool lines = false;
+        bool values = false;
+        for (const example& e : documented_examples()) {
+            if (e.source != source)
+                continue;
+            const bool line = std::regex_match(e.result, std::regex(result_line));
+            lines = lines || line;
+            values = values || !line;
+        }
+        EXPECT_TRUE(lines) << source;
+        EXPECT_TRUE(values) << source;
+    }
+}
+
+}  // namespace
