@@ -6,9 +6,16 @@
 #include <cstdint>
 #include <limits>
 
+// Each step's result, each number and each divisor is rounded to a double
+// where it is stored. A compiler that evaluates double expressions at a wider
+// precision (FLT_EVAL_METHOD 2, 32-bit x86 without SSE2) keeps them unrounded
+// and changes results in the last bit.
+static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
+              "double expressions must be evaluated in double");
+
 // The original ran on the x87 unit, whose every product, quotient, sum and
 // difference keeps a 64-bit significand (round to nearest, ties to even) until
-// the result is stored as a double. On x86-64 Linux long double is that format
+// the result is stored as a double. On x86 Linux long double is that format
 // and the unit starts in that mode with every exception masked; elsewhere, or
 // when SOFT_EXTENDED is defined, the same arithmetic is done in software.
 #if defined(SOFT_EXTENDED) || LDBL_MANT_DIG != 64

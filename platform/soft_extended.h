@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <compare>
 #include <concepts>
 #include <cstdint>
 
@@ -70,7 +71,7 @@ public:
         if (significand_bits == 0)
             return std::bit_cast<double>(sign);
         const unpacked u = unpack();
-        const rounded r = round(u.exponent, wide{u.significand} << 64, 53, -1022);
+        const rounded r = round(u.exponent, wide{u.significand, 0}, 53, -1022);
         if (r.exponent > 1023)
             return std::bit_cast<double>(sign | double_infinity);
         if (r.significand >> 52 == 0)
@@ -133,7 +134,95 @@ public:
     friend void operator<=>(soft_extended, soft_extended) = delete;
 
 private:
-    __extension__ typedef unsigned __int128 wide;
+    // An unsigned 128-bit integer as two words, with the few operations the
+    // arithmetic below needs: standard C++ has no integer wider than 64 bits.
+    struct wide {
+        std::uint64_t high = 0;
+        std::uint64_t low = 0;
+
+        friend constexpr bool operator==(wide, wide) = default;
+        // Compares high first, then low.
+        friend constexpr auto operator<=>(wide, wide) = default;
+
+        static constexpr wide product(std::uint64_t a, std::uint64_t b)
+        {
+            const std::uint64_t a_low = a & 0xFFFFFFFF, a_high = a >> 32;
+            const std::uint64_t b_low = b & 0xFFFFFFFF, b_high = b >> 32;
+            const std::uint64_t low_low = a_low * b_low;
+            const std::uint64_t high_low = a_high * b_low;
+            const std::uint64_t low_high = a_low * b_high;
+            // The middle column cannot overflow: at most (2^32 - 1)^2 + 2 (2^32 - 1).
+            const std::uint64_t middle = (low_low >> 32) + (high_low & 0xFFFFFFFF) + low_high;
+            return {a_high * b_high + (high_low >> 32) + (middle >> 32),
+                    middle << 32 | (low_low & 0xFFFFFFFF)};
+        }
+
+        friend constexpr wide operator+(wide a, wide b)
+        {
+            const std::uint64_t low = a.low + b.low;
+            return {a.high + b.high + (low < a.low), low};
+        }
+        friend constexpr wide operator-(wide a, wide b)
+        {
+            return {a.high - b.high - (a.low < b.low), a.low - b.low};
+        }
+        friend constexpr wide operator|(wide a, wide b) { return {a.high | b.high, a.low | b.low}; }
+
+        // For shifts from 0 to 127; a word shifted by 64 would be undefined,
+        // so the bits crossing between the words go in two steps.
+        constexpr wide shifted_left(int n) const
+        {
+            return n < 64 ? wide{high << n | low >> 1 >> (63 - n), low << n}
+                          : wide{low << (n - 64), 0};
+        }
+        constexpr wide shifted_right(int n) const
+        {
+            return n < 64 ? wide{high >> n, low >> n | high << 1 << (63 - n)}
+                          : wide{0, high >> (n - 64)};
+        }
+
+        constexpr int countl_zero() const
+        {
+            return high != 0 ? std::countl_zero(high) : 64 + std::countl_zero(low);
+        }
+    };
+
+    struct divided {
+        std::uint64_t quotient;
+        std::uint64_t remainder;
+    };
+
+    // dividend / divisor for a divisor with its top bit set and a quotient
+    // below 2^64 (dividend.high < divisor): long division in base 2^32,
+    // each digit of the quotient estimated from the divisor's top digit and
+    // then corrected, exactly, by its bottom one.
+    static constexpr divided long_divide(wide dividend, std::uint64_t divisor)
+    {
+        const std::uint64_t divisor_high = divisor >> 32;
+        const std::uint64_t divisor_low = divisor & 0xFFFFFFFF;
+        // The quotient digit and remainder of top × 2^32 + digit, top below the divisor.
+        const auto next_digit = [&](std::uint64_t top, std::uint64_t digit) {
+            std::uint64_t q = top / divisor_high;
+            std::uint64_t r = top - q * divisor_high;
+            while (q >> 32 != 0 || q * divisor_low > (r << 32 | digit)) {
+                --q;
+                r += divisor_high;
+                if (r >> 32 != 0)
+                    break;
+            }
+            // Exact modulo 2^64, and the true remainder is below the divisor.
+            return divided{q, (top << 32 | digit) - q * divisor};
+        };
+        const divided high = next_digit(dividend.high, dividend.low >> 32);
+        const divided low = next_digit(high.remainder, dividend.low & 0xFFFFFFFF);
+        return {high.quotient << 32 | low.quotient, low.remainder};
+    }
+
+    // The lowest count bits of a word, for count from 0 to 64.
+    static constexpr std::uint64_t low_bits(int count)
+    {
+        return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - count);
+    }
 
     static constexpr std::uint64_t integer_bit = std::uint64_t{1} << 63;
     static constexpr std::uint64_t quiet_bit = std::uint64_t{1} << 62;
@@ -204,16 +293,9 @@ private:
         return {is_negative(), biased_exponent() - bias, significand_bits};
     }
 
-    static constexpr int countl_zero(wide value)
-    {
-        const std::uint64_t high = value >> 64;
-        return high != 0 ? std::countl_zero(high)
-                         : 64 + std::countl_zero(static_cast<std::uint64_t>(value));
-    }
-
     // Rounds significand × 2^(exponent - 127), top bit set, to precision bits
-    // at or above the step of the smallest subnormal. Whatever was inexact
-    // below the 128 bits must be in the lowest bit.
+    // (at most 64) at or above the step of the smallest subnormal. Whatever
+    // was inexact below the 128 bits must be in the lowest bit.
     static constexpr rounded round(int exponent,
                                    wide significand,
                                    int precision,
@@ -226,23 +308,30 @@ private:
         }
         if (dropped > 128)
             return {exponent, 0};  // less than half the smallest step
-        wide kept = dropped == 128 ? 0 : significand >> dropped;
-        const wide rest = dropped == 128 ? significand : significand & ((wide{1} << dropped) - 1);
-        const wide half = wide{1} << (dropped - 1);
-        if (rest > half || (rest == half && (kept & 1) != 0))
-            ++kept;
-        if (kept >> precision != 0) {
-            kept >>= 1;
-            ++exponent;
+        // At least 64 bits are dropped, so what is kept lies in the high word.
+        std::uint64_t kept = dropped == 128 ? 0 : significand.high >> (dropped - 64);
+        const wide rest{significand.high & low_bits(dropped - 64), significand.low};
+        const wide half = dropped == 64 ? wide{0, std::uint64_t{1} << 63}
+                                        : wide{std::uint64_t{1} << (dropped - 65), 0};
+        if (rest > half || (rest == half && (kept & 1) != 0)) {
+            // All ones carry into a new top bit: the next power of two.
+            const std::uint64_t largest = low_bits(precision);
+            if (kept == largest) {
+                kept = largest / 2 + 1;
+                ++exponent;
+            } else {
+                ++kept;
+            }
         }
-        return {exponent, static_cast<std::uint64_t>(kept)};
+        return {exponent, kept};
     }
 
     // The exact value significand × 2^(exponent - 127), rounded to this format.
     static constexpr soft_extended pack(bool negative, int exponent, wide significand)
     {
-        const int shift = countl_zero(significand);
-        const rounded r = round(exponent - shift, significand << shift, 64, min_exponent);
+        const int shift = significand.countl_zero();
+        const rounded r =
+            round(exponent - shift, significand.shifted_left(shift), 64, min_exponent);
         if (r.exponent > max_exponent)
             return infinity(negative);
         if ((r.significand & integer_bit) == 0)
@@ -292,17 +381,19 @@ private:
         }
         // One bit of headroom for the carry; what the alignment shifts out
         // only matters as a sticky bit far below the rounding position.
-        const wide big = wide{larger.significand} << 63;
-        wide small = wide{smaller.significand} << 63;
+        const wide big = wide{0, larger.significand}.shifted_left(63);
+        wide small = wide{0, smaller.significand}.shifted_left(63);
         const int distance = larger.exponent - smaller.exponent;
         if (distance >= 127) {
-            small = 1;
+            small = wide{0, 1};
         } else {
-            const bool lost = (small & ((wide{1} << distance) - 1)) != 0;
-            small = (small >> distance) | lost;
+            const bool lost = distance <= 64
+                                  ? (small.low & low_bits(distance)) != 0
+                                  : small.low != 0 || (small.high & low_bits(distance - 64)) != 0;
+            small = small.shifted_right(distance) | wide{0, lost};
         }
         const wide sum = larger.negative == smaller.negative ? big + small : big - small;
-        if (sum == 0)
+        if (sum == wide{})
             return zero(false);
         return pack(larger.negative, larger.exponent + 1, sum);
     }
@@ -318,7 +409,8 @@ private:
             return zero(negative);
         const unpacked x = a.unpack();
         const unpacked y = b.unpack();
-        return pack(negative, x.exponent + y.exponent + 1, wide{x.significand} * y.significand);
+        return pack(
+            negative, x.exponent + y.exponent + 1, wide::product(x.significand, y.significand));
     }
 
     static constexpr soft_extended divide(soft_extended a, soft_extended b)
@@ -339,15 +431,12 @@ private:
         // One division gives the 64 bits of the quotient; the remainder tells
         // the bit after them and whether anything lies below that.
         const int shift = x.significand < y.significand ? 64 : 63;
-        const wide dividend = wide{x.significand} << shift;
-        const std::uint64_t quotient = static_cast<std::uint64_t>(dividend / y.significand);
-        const std::uint64_t rest =
-            static_cast<std::uint64_t>(dividend - wide{quotient} * y.significand);
-        const bool next_bit = rest >= y.significand - rest;
-        const bool below = next_bit ? rest != y.significand - rest : rest != 0;
+        const divided d = long_divide(wide{0, x.significand}.shifted_left(shift), y.significand);
+        const bool next_bit = d.remainder >= y.significand - d.remainder;
+        const bool below = next_bit ? d.remainder != y.significand - d.remainder : d.remainder != 0;
         return pack(negative,
                     x.exponent - y.exponent + 63 - shift,
-                    wide{quotient} << 64 | wide{next_bit} << 63 | below);
+                    wide{d.quotient, std::uint64_t{next_bit} << 63 | below});
     }
 
     std::uint64_t significand_bits = 0;

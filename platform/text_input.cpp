@@ -1,9 +1,5 @@
 #include "text_input.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 namespace
@@ -26,27 +22,9 @@ char* join_crlf(char* begin, char* end)
 
 }  // namespace
 
-text_input::text_input(const char* path) : fd(open(path, O_RDONLY | O_CLOEXEC))
+text_input::text_input(const char* path) : file(binary_file::open_for_reading(path))
 {
-    stop_reading = ended = fd < 0;
-}
-
-text_input::~text_input()
-{
-    if (fd >= 0)
-        close(fd);
-}
-
-// Reads up to size bytes; a read error counts as the end of the file.
-std::size_t text_input::read_some(char* into, std::size_t size)
-{
-    for (;;) {
-        ssize_t n = read(fd, into, size);
-        if (n >= 0)
-            return static_cast<std::size_t>(n);
-        if (errno != EINTR)
-            return 0;
-    }
+    stop_reading = ended = !file.is_open();
 }
 
 // Moves what is left to the front of the buffer, with the character before
@@ -64,7 +42,8 @@ bool text_input::fill(std::size_t wanted)
             *raw++ = '\r';
             held_cr = false;
         }
-        std::size_t got = read_some(raw, buffer + buffer_size - raw);
+        // A read error counts as the end of the file.
+        std::size_t got = file.read(raw, buffer + buffer_size - raw);
         char* filled = raw + got;
         if (got == 0)
             stop_reading = true;

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "binary_file.h"
+
 // A file read the way the original's text-mode stream read it: CR LF comes in
 // as LF (a lone CR stays), and the byte 0x1A ends the file. The file is streamed
 // through a fixed buffer, so memory does not grow with its length.
@@ -14,7 +16,6 @@ public:
 
     // A file that cannot be opened or read reads as an empty one.
     explicit text_input(const char* path);
-    ~text_input();
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
 
@@ -63,9 +64,8 @@ public:
 
 private:
     bool fill(std::size_t wanted);
-    std::size_t read_some(char* into, std::size_t size);
 
-    int fd;
+    binary_file file;
     bool ended = false;
     bool stop_reading = false;  // a 0x1A has been read: nothing after it counts
     bool held_cr = false;       // a CR at the end of a read waits for the next byte

@@ -12,7 +12,7 @@
 #include <ostream>
 #include <string>
 
-#include "program.h"
+#include "scratch_dir.h"
 
 namespace
 {

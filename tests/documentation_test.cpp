@@ -110,7 +110,7 @@ TEST_P(documentation_test, example_holds)
     const example& e = GetParam();
     const std::string written = evaluate_input(unescaped(e.input));
     if (std::regex_match(e.result, std::regex(result_line)))
-        EXPECT_EQ(written, e.result + "\n");
+        EXPECT_EQ(written, e.result + line_end);
     else
         EXPECT_EQ(std::strtod(written.c_str(), nullptr), as_written(e.result)) << written;
 }

@@ -25,7 +25,7 @@ TEST(environment, missing_input_gives_zero)
     scratch_dir dir;
     run_result run = run_evaluate(dir);
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000\n");
+    EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000" + line_end);
 }
 
 TEST(environment, previous_output_is_replaced_by_one_line)
@@ -35,7 +35,7 @@ TEST(environment, previous_output_is_replaced_by_one_line)
     dir.write("output.txt", "first line\nsecond line\na third line, longer than the new one\n");
     run_result run = run_evaluate(dir);
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001\n");
+    EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001" + line_end);
 }
 
 TEST(environment, arguments_change_nothing)
@@ -44,7 +44,7 @@ TEST(environment, arguments_change_nothing)
     dir.write("input.txt", "1/3");
     run_result run = run_evaluate(dir, {.arguments = {"--help", "other.txt", "-o", "elsewhere"}});
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001\n");
+    EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001" + line_end);
 }
 
 TEST(environment, output_that_cannot_be_created_is_silent)
@@ -63,7 +63,7 @@ TEST(environment, input_that_is_a_directory_reads_as_empty)
     std::filesystem::create_directory(dir.path() / "input.txt");
     run_result run = run_evaluate(dir);
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000\n");
+    EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000" + line_end);
 }
 
 TEST(environment, unreadable_input_gives_zero)
@@ -77,7 +77,7 @@ TEST(environment, unreadable_input_gives_zero)
     std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
     run_result run = run_evaluate(dir, {.unprivileged = true});
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000\n");
+    EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000" + line_end);
 }
 
 TEST(environment, input_that_is_a_link_is_followed)
@@ -88,13 +88,16 @@ TEST(environment, input_that_is_a_link_is_followed)
     std::filesystem::create_symlink(elsewhere.path() / "expression", dir.path() / "input.txt");
     run_result run = run_evaluate(dir);
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001\n");
+    EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001" + line_end);
 }
 
-// The file is written in pieces, so the test itself never holds it whole.
-TEST(environment, half_a_gigabyte_sum_is_read_to_the_end)
+// Half a gigabyte, written in pieces, so the test itself never holds it
+// whole. Under an emulator, which takes minutes for that, a sixteenth: still
+// thousands of refills of the program's buffer.
+TEST(environment, long_sum_is_read_to_the_end)
 {
-    constexpr std::size_t terms = std::size_t{1} << 28;  // "1+" each: 512 MiB
+    const bool emulated = runs_under_emulator();
+    const std::size_t terms = std::size_t{1} << (emulated ? 24 : 28);  // "1+" each
     scratch_dir dir;
     {
         std::ofstream input(dir.path() / "input.txt", std::ios::binary);
@@ -104,7 +107,8 @@ TEST(environment, half_a_gigabyte_sum_is_read_to_the_end)
     }
     run_result run = run_evaluate(dir);
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "2.68435500000000E+0008\n");
+    EXPECT_EQ(dir.read("output.txt"),
+              (emulated ? "1.67772200000000E+0007" : "2.68435500000000E+0008") + line_end);
 }
 
 TEST(environment, output_in_a_read_only_directory_is_silently_skipped)
@@ -139,7 +143,7 @@ TEST(environment, output_that_is_a_link_is_followed)
         run_result run = run_evaluate(dir);
         expect_quiet_success(run);
         EXPECT_TRUE(std::filesystem::is_symlink(dir.path() / "output.txt"));
-        EXPECT_EQ(elsewhere.read("result"), "1.40000000000000E+0001\n");
+        EXPECT_EQ(elsewhere.read("result"), "1.40000000000000E+0001" + line_end);
     }
 }
 
@@ -151,11 +155,14 @@ class closed_streams_test : public testing::TestWithParam<std::vector<int>>
 // to the console would land in output.txt.
 TEST_P(closed_streams_test, change_nothing)
 {
+    const std::string unavailable = posix_process_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
     scratch_dir dir;
     dir.write("input.txt", "1/3");
     run_result run = run_evaluate(dir, {.closed_streams = GetParam()});
     expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001\n");
+    EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001" + line_end);
 }
 
 INSTANTIATE_TEST_SUITE_P(environment,
@@ -174,8 +181,9 @@ TEST(environment, small_address_space_bounds_the_nesting)
     const std::string unavailable = address_space_limit_unavailable();
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
-    const std::pair<std::size_t, std::string> depths[] = {{1000, "1.00000000000000E+0000\n"},
-                                                          {1000000, "-1.#IND0000000000E+0000\n"}};
+    const std::pair<std::size_t, std::string> depths[] = {
+        {1000, "1.00000000000000E+0000" + line_end},
+        {1000000, "-1.#IND0000000000E+0000" + line_end}};
     for (const auto& [depth, line] : depths) {
         scratch_dir dir;
         dir.write("input.txt", std::string(depth, '(') + '1' + std::string(depth, ')'));
@@ -195,7 +203,8 @@ TEST(environment, memory_cap_bounds_the_nesting)
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
     constexpr std::size_t MiB = std::size_t{1} << 20;
-    const std::string exact = "6.00000000000000E+0000\n", nan = "-1.#IND0000000000E+0000\n";
+    const std::string exact = "6.00000000000000E+0000" + line_end,
+                      nan = "-1.#IND0000000000E+0000" + line_end;
     const std::pair<std::size_t, bool> caps[] = {
         {32 * MiB, false}, {48 * MiB, false}, {64 * MiB, false}, {512 * MiB, true}};
     scratch_dir dir;
@@ -232,6 +241,9 @@ void write_to_pipe(int pipe, const std::string& bytes)
 // waits for the rest, which never comes.
 TEST(signals, killed_during_evaluation_leaves_output_empty)
 {
+    const std::string unavailable = posix_process_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
     scratch_dir dir;
     const std::filesystem::path input = dir.path() / "input.txt";
     ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);

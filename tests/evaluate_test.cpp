@@ -29,7 +29,7 @@ class evaluate_test : public testing::TestWithParam<evaluation>
 
 TEST_P(evaluate_test, writes_the_line)
 {
-    EXPECT_EQ(evaluate_input(GetParam().input), GetParam().line + "\n");
+    EXPECT_EQ(evaluate_input(GetParam().input), GetParam().line + line_end);
 }
 
 std::string repeat(const std::string& piece, int times)
@@ -144,6 +144,17 @@ INSTANTIATE_TEST_SUITE_P(
                     // 2^53 + 0.5, a whole part of 2^53 with a fraction, ties to even.
                     evaluation{"9007199254740992.5-9007199254740992", "0.00000000000000E+0000"}));
 
+// Each running value, number and divisor is rounded to a double where it is
+// stored. Kept at 64 bits, as code for 32-bit x86 may keep doubles in x87
+// registers, each of these changes: 1/49 times 49 then gives exactly 1, and
+// 10^-23 times 10^23 no longer does.
+INSTANTIATE_TEST_SUITE_P(stored_as_double,
+                         evaluate_test,
+                         testing::Values(evaluation{"1/49*49-1", "-1.11022300000000E-0016"},
+                                         evaluation{
+                                             "0.00000000000000000000001*100000000000000000000000-1",
+                                             "0.00000000000000E+0000"}));
+
 // Seven significant digits, taken from seventeen by the eighth digit alone;
 // three exponent digits widened to four.
 INSTANTIATE_TEST_SUITE_P(result_line,
@@ -193,19 +204,50 @@ INSTANTIATE_TEST_SUITE_P(text_mode,
                                                     "5",
                                                     "0.00000000000000E+0000"}));
 
+// A deep input: before, depth times bracket, after, and as many closing
+// brackets if closed. It is built when its test runs, not as a value of the
+// table: the suite starts afresh for every test, and millions of characters
+// built at every start add up, most of all under an emulator.
+struct nesting {
+    std::string before;
+    std::string bracket;
+    int depth;
+    std::string after;
+    bool closed;
+    std::string line;
+};
+
+void PrintTo(const nesting& n, std::ostream* out)
+{
+    *out << testing::PrintToString(n.before) << " + " << n.depth << " x "
+         << testing::PrintToString(n.bracket) << " + " << testing::PrintToString(n.after)
+         << (n.closed ? " + as many )" : "");
+}
+
+class nesting_test : public testing::TestWithParam<nesting>
+{
+};
+
+TEST_P(nesting_test, writes_the_line)
+{
+    const nesting& n = GetParam();
+    const std::string input =
+        n.before + repeat(n.bracket, n.depth) + n.after + (n.closed ? repeat(")", n.depth) : "");
+    EXPECT_EQ(evaluate_input(input), n.line + line_end);
+}
+
 // Up to a million brackets open at once evaluate; one more gives the NaN of
 // an invalid operation, wherever it stands.
 INSTANTIATE_TEST_SUITE_P(
     nesting,
-    evaluate_test,
-    testing::Values(
-        evaluation{repeat("(", 1000000) + "1" + repeat(")", 1000000), "1.00000000000000E+0000"},
-        evaluation{repeat("(", 1000000) + "7", "7.00000000000000E+0000"},
-        evaluation{repeat("(1+", 1000000) + "1", "1.00000100000000E+0006"},
-        evaluation{repeat("(", 1000001) + "1" + repeat(")", 1000001), "-1.#IND0000000000E+0000"},
-        evaluation{"2+" + repeat("(", 1000001), "-1.#IND0000000000E+0000"},
-        evaluation{repeat("(", 3000000), "-1.#IND0000000000E+0000"},
-        // Closed brackets no longer count: each operand here opens the millionth.
-        evaluation{repeat("(", 999999) + "(1)+(2)", "3.00000000000000E+0000"}));
+    nesting_test,
+    testing::Values(nesting{"", "(", 1000000, "1", true, "1.00000000000000E+0000"},
+                    nesting{"", "(", 1000000, "7", false, "7.00000000000000E+0000"},
+                    nesting{"", "(1+", 1000000, "1", false, "1.00000100000000E+0006"},
+                    nesting{"", "(", 1000001, "1", true, "-1.#IND0000000000E+0000"},
+                    nesting{"2+", "(", 1000001, "", false, "-1.#IND0000000000E+0000"},
+                    nesting{"", "(", 3000000, "", false, "-1.#IND0000000000E+0000"},
+                    // Closed brackets no longer count: each operand here opens the millionth.
+                    nesting{"", "(", 999999, "(1)+(2)", false, "3.00000000000000E+0000"}));
 
 }  // namespace

@@ -39,6 +39,16 @@ std::string describe(operation op, double a, double b)
     return describe(double_operand(a)) + ' ' + symbol(op) + ' ' + describe(double_operand(b));
 }
 
+// Every step keeps 64 bits on the unit only where the system starts it in
+// extended precision, as Linux does: 1 + 2^-63 is exact there, and 1 + 2^-64
+// a tie that goes to 1.
+TEST(extended_steps, the_unit_keeps_64_bits)
+{
+    volatile long double one = 1;
+    EXPECT_NE(one + 0x1p-63L, one);
+    EXPECT_EQ(one + 0x1p-64L, one);
+}
+
 // Zeros, subnormals, the largest doubles, infinities and NaNs: every case that
 // takes the software path, and the ordinary ones next to them.
 TEST(extended_steps, edge_doubles_give_the_units_bits)

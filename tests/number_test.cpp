@@ -12,7 +12,7 @@
 
 #include "platform/extended.h"
 #include "platform/text_input.h"
-#include "program.h"
+#include "scratch_dir.h"
 
 // The program's own globals and scanner.
 extern text_input cin;
@@ -76,7 +76,7 @@ void expect_same_numbers(const std::string& text)
     scratch_dir dir;
     dir.write("input.txt", text);
     cin.~text_input();
-    new (&cin) text_input((dir.path() / "input.txt").c_str());
+    new (&cin) text_input((dir.path() / "input.txt").string().c_str());
     literal_stream reference{text};
     for (int count = 0;; ++count) {
         std::size_t start = reference.position;

@@ -16,34 +16,6 @@
 #include <sstream>
 #include <stdexcept>
 
-scratch_dir::scratch_dir()
-{
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "evaluate-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    root = pattern;
-}
-
-scratch_dir::~scratch_dir()
-{
-    std::error_code ignored;
-    std::filesystem::permissions(
-        root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
-    std::filesystem::remove_all(root, ignored);
-}
-
-void scratch_dir::write(const std::string& name, const std::string& bytes) const
-{
-    std::ofstream(root / name, std::ios::binary) << bytes;
-}
-
-std::string scratch_dir::read(const std::string& name) const
-{
-    std::ifstream file(root / name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 namespace
 {
 
@@ -147,8 +119,20 @@ run_result run_evaluate(const scratch_dir& dir, const launch& how)
     return finish_evaluate(dir, start_evaluate(dir, how));
 }
 
+const std::string line_end = EVALUATE_ON_WINDOWS ? "\r\n" : "\n";
+
+std::string posix_process_unavailable()
+{
+    if (EVALUATE_ON_WINDOWS)
+        return "the program is a Windows one, run under wine: POSIX signals, descriptors "
+               "and permissions do not reach it";
+    return "";
+}
+
 std::string unprivileged_launch_unavailable()
 {
+    if (const std::string reason = posix_process_unavailable(); !reason.empty())
+        return reason;
     if (geteuid() != 0)
         return "";
     pid_t child = fork();
@@ -161,6 +145,11 @@ std::string unprivileged_launch_unavailable()
     return "the tests run as root and cannot start the program as the user nobody";
 }
 
+bool runs_under_emulator()
+{
+    return std::initializer_list<const char*>{EVALUATE_LAUNCHER}.size() != 0;
+}
+
 std::string address_space_limit_unavailable()
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -170,7 +159,7 @@ std::string address_space_limit_unavailable()
     return "the program is built with AddressSanitizer, which needs a vast address space";
 #endif
 #endif
-    if (std::initializer_list<const char*>{EVALUATE_LAUNCHER}.size() != 0)
+    if (runs_under_emulator())
         return "the program runs under an emulator, which needs a vast address space";
     return "";
 }

@@ -2,26 +2,10 @@
 
 #include <sys/types.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
-// A fresh temporary directory, removed with everything in it at the end of the test.
-class scratch_dir
-{
-public:
-    scratch_dir();
-    ~scratch_dir();
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-
-    const std::filesystem::path& path() const { return root; }
-    void write(const std::string& name, const std::string& bytes) const;
-    std::string read(const std::string& name) const;
-
-private:
-    std::filesystem::path root;
-};
+#include "scratch_dir.h"
 
 // How the program is started, beyond its directory.
 struct launch {
@@ -52,9 +36,20 @@ run_result run_evaluate(const scratch_dir& dir, const launch& how = {});
 pid_t start_evaluate(const scratch_dir& dir, const launch& how = {});
 run_result finish_evaluate(const scratch_dir& dir, pid_t child);
 
+// The line end the program writes: CR LF from a Windows build, as the
+// original's text-mode stream wrote it, LF elsewhere.
+extern const std::string line_end;
+
 // Empty when a launch with unprivileged set is bound by file permissions;
 // otherwise the reason it is not.
 std::string unprivileged_launch_unavailable();
+
+// Empty when the program runs as a POSIX process, whose signals and
+// descriptor numbers the tests may use; otherwise the reason it does not.
+std::string posix_process_unavailable();
+
+// Whether the program runs under an emulator, as the tests of a cross build do.
+bool runs_under_emulator();
 
 // Empty when a launch with an address space limit can run the program;
 // otherwise the reason it cannot.

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "program.h"
+#include "scratch_dir.h"
 
 namespace
 {
@@ -45,7 +45,7 @@ TEST_P(text_input_test, reads_as_text_mode)
 {
     scratch_dir dir;
     dir.write("input.txt", GetParam().raw);
-    text_input in((dir.path() / "input.txt").c_str());
+    text_input in((dir.path() / "input.txt").string().c_str());
     EXPECT_EQ(read_all(in), GetParam().read);
 }
 
@@ -73,7 +73,7 @@ TEST(text_input, put_back_returns_the_character_across_a_refill)
 {
     scratch_dir dir;
     dir.write("input.txt", std::string(block, 'a') + "bc");
-    text_input in((dir.path() / "input.txt").c_str());
+    text_input in((dir.path() / "input.txt").string().c_str());
     for (std::size_t i = 0; i < block; ++i) in.get();
     EXPECT_EQ(in.get(), 'b');
     in.unget();
@@ -85,7 +85,7 @@ TEST(text_input, end_of_file_stays_and_ignores_put_back)
 {
     scratch_dir dir;
     dir.write("input.txt", "x");
-    text_input in((dir.path() / "input.txt").c_str());
+    text_input in((dir.path() / "input.txt").string().c_str());
     EXPECT_EQ(in.get(), 'x');
     EXPECT_EQ(in.get(), text_input::end_of_file);
     in.unget();
@@ -96,7 +96,7 @@ TEST(text_input, end_of_file_stays_and_ignores_put_back)
 TEST(text_input, missing_file_is_at_end_from_the_start)
 {
     scratch_dir dir;
-    text_input in((dir.path() / "input.txt").c_str());
+    text_input in((dir.path() / "input.txt").string().c_str());
     EXPECT_EQ(in.get(), text_input::end_of_file);
     in.unget();
     EXPECT_EQ(in.get(), text_input::end_of_file);
@@ -133,7 +133,7 @@ TEST(text_input, peek_sees_what_get_would_take)
                   fill + "\r\n2\r3" + fill +
                       "\r\n\x1a"
                       "4");
-        text_input in((dir.path() / "input.txt").c_str());
+        text_input in((dir.path() / "input.txt").string().c_str());
         EXPECT_EQ(peek_all(in, step), fill + "\n2\r3" + fill + "\n") << "step " << step;
     }
 }
@@ -142,7 +142,7 @@ TEST(text_input, put_back_after_skip_and_a_refill)
 {
     scratch_dir dir;
     dir.write("input.txt", std::string(block - 2, 'a') + "bcdef");
-    text_input in((dir.path() / "input.txt").c_str());
+    text_input in((dir.path() / "input.txt").string().c_str());
     for (std::size_t i = 0; i < block - 4; ++i) in.get();
     in.peek();
     in.skip(2);

@@ -331,20 +331,30 @@ operand_pair sum_sticky_alignment(random_engine& random)
                         : operand_pair{extended_operand(b), extended_operand(a)};
 }
 
+// The high 64 bits of the 128-bit product a × b, from 32-bit halves.
+std::uint64_t high_word_of_product(std::uint64_t a, std::uint64_t b)
+{
+    const std::uint64_t a_low = a & 0xFFFFFFFF, a_high = a >> 32;
+    const std::uint64_t b_low = b & 0xFFFFFFFF, b_high = b >> 32;
+    const std::uint64_t middle =
+        ((a_low * b_low) >> 32) + ((a_high * b_low) & 0xFFFFFFFF) + a_low * b_high;
+    return a_high * b_high + ((a_high * b_low) >> 32) + (middle >> 32);
+}
+
 // Extended operands whose quotient is a tie at the 64th bit plus or minus a
 // hair: a × 2^64 = b × t + r for an odd 65-bit t and a small r.
 operand_pair quotient_off_ties(random_engine& random)
 {
-    __extension__ typedef unsigned __int128 wide;
     for (;;) {
         const int r = coin(random) ? uniform(random, 1, 3) : -uniform(random, 1, 3);
         const std::uint64_t b = random() | std::uint64_t{1} << 63 | 1;
         std::uint64_t inverse = b;  // Newton's iteration for b's inverse mod 2^64
         for (int i = 0; i < 5; ++i) inverse *= 2 - b * inverse;
         const std::uint64_t low_t = (std::uint64_t{0} - static_cast<std::uint64_t>(r)) * inverse;
-        // b × 2^64 + b × low_t + r, which the choice of low_t makes a multiple of 2^64.
-        const std::uint64_t carried =
-            static_cast<std::uint64_t>((wide{b} * low_t + static_cast<wide>(r)) >> 64);
+        // b × 2^64 + b × low_t + r, which the choice of low_t makes a multiple
+        // of 2^64: the low word of b × low_t is -r, so r carries out of it
+        // when it is positive.
+        const std::uint64_t carried = high_word_of_product(b, low_t) + (r > 0);
         const std::uint64_t a = b + carried;
         if ((low_t & 1) == 0 || a < b)
             continue;
