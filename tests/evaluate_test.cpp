@@ -219,9 +219,9 @@ struct nesting {
 
 void PrintTo(const nesting& n, std::ostream* out)
 {
-    *out << testing::PrintToString(n.before) << " + " << n.depth << " x "
-         << testing::PrintToString(n.bracket) << " + " << testing::PrintToString(n.after)
-         << (n.closed ? " + as many )" : "");
+    *out << n.depth << " x " << testing::PrintToString(n.bracket) << " after "
+         << testing::PrintToString(n.before) << ", then " << testing::PrintToString(n.after)
+         << (n.closed ? " and as many )" : "");
 }
 
 class nesting_test : public testing::TestWithParam<nesting>

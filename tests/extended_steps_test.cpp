@@ -84,17 +84,20 @@ TEST(extended_steps, random_doubles_give_the_units_bits)
 // now and then.
 TEST(extended_steps, results_beyond_the_normal_doubles_round_twice)
 {
+    // Such cases are rare, a few in this many, so the operands are drawn
+    // from the engine's bits by hand: a distribution's results differ from
+    // one C++ library to another, and with them whether any case comes up.
     std::mt19937_64 random{7};
-    std::uniform_real_distribution<double> significand(1, 2);
-    std::uniform_int_distribution<int> shift(0, 60);
+    const auto significand = [&random] {
+        return 1 + std::ldexp(static_cast<double>(random() >> 12), -52);
+    };
     int rounded_twice = 0;
     for (int i = 0; i < 400000; ++i) {
         const bool small = i % 2 == 0;
         const operation op = i % 4 < 2 ? operation::multiply : operation::divide;
-        const double a = std::ldexp(significand(random), small ? -1000 : 1000);
-        const int scale = (small ? -1 : 1) * (shift(random) + 23);
-        const double b =
-            std::ldexp(significand(random), op == operation::multiply ? scale : -scale);
+        const double a = std::ldexp(significand(), small ? -1000 : 1000);
+        const int scale = (small ? -1 : 1) * (static_cast<int>(random() % 61) + 23);
+        const double b = std::ldexp(significand(), op == operation::multiply ? scale : -scale);
         const std::uint64_t expected = on_the_unit(op, a, b);
         const double once = op == operation::multiply ? a * b : a / b;
         rounded_twice += std::bit_cast<std::uint64_t>(once) != expected;

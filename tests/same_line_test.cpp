@@ -161,11 +161,26 @@ private:
     std::mt19937_64 random{20261215};
 };
 
-TEST_F(same_line_test, random_expressions)
+constexpr int random_count = 200;
+constexpr int random_parts = 4;
+
+// In parts that can run side by side: under an emulator each run of the
+// program takes a good part of a second.
+class random_part_test : public same_line_test, public testing::WithParamInterface<int>
+{
+};
+
+TEST_P(random_part_test, random_expressions)
 {
     random_expressions source;
-    for (int i = 0; i < 200; ++i)
-        expect_recorded_line("random-" + std::to_string(i), source.next());
+    const int part_size = random_count / random_parts;
+    for (int i = 0; i < random_count; ++i) {
+        const std::string input = source.next();
+        if (i / part_size == GetParam())
+            expect_recorded_line("random-" + std::to_string(i), input);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(same_line, random_part_test, testing::Range(0, random_parts));
 
 }  // namespace
