@@ -3,11 +3,13 @@
 # Debian package and the tarball that cpack made there, each unpacked into a
 # scratch directory, whose program must write the right line and whose
 # manual page must render without a warning; and, given a Windows build
-# directory, that its zip holds the program and its documents.
+# directory, that its zip holds the program and its documents, and that the
+# program writes the right line under wine.
 #
 #     tests/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
 
+wine=$(cd "$(dirname "$0")/../cmake" && pwd)/wine.sh
 release=$(cd "$1" && pwd)
 windows=${2:+$(cd "$2" && pwd)}
 scratch=$(mktemp -d)
@@ -18,12 +20,13 @@ fail() {
     exit 1
 }
 
-# Runs the program at $1 on 2+3*4 in a fresh directory.
+# Runs the program at $1 on 2+3*4 in a fresh directory, through the launcher
+# $2 if given, and expects the line with the line end $3 (LF by default).
 writes_the_line() {
     run=$(mktemp -d "$scratch/run.XXXX")
     printf '2+3*4' >"$run/input.txt"
-    (cd "$run" && "$1") || fail "$1 exited with $?"
-    printf '1.40000000000000E+0001\n' | cmp -s - "$run/output.txt" ||
+    (cd "$run" && ${2:-} "$1") || fail "$1 exited with $?"
+    printf "1.40000000000000E+0001${3:-\\n}" | cmp -s - "$run/output.txt" ||
         fail "$1 wrote '$(cat "$run/output.txt")'"
 }
 
@@ -59,5 +62,8 @@ if [ -n "$windows" ]; then
     for file in bin/evaluate.exe share/doc/evaluate/README.md share/doc/evaluate/LICENSE; do
         echo "$contents" | grep -q "/$file\$" || fail "$zip lacks $file"
     done
+    mkdir "$scratch/zip"
+    (cd "$scratch/zip" && cmake -E tar xf "$zip")
+    writes_the_line "$(echo "$scratch"/zip/evaluate-*)/bin/evaluate.exe" "$wine" '\r\n'
 fi
 echo "packages: install tree, $(basename "$deb"), tarball${windows:+ and $(basename "$zip")} hold a working program"
