@@ -1,7 +1,7 @@
 #include "memory_cap.h"
 
-#include <windows.h>
 #include <psapi.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <limits>
@@ -31,9 +31,12 @@ std::uint64_t memory_left_under_cap()
     if (flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) {
         PROCESS_MEMORY_COUNTERS_EX process{};
         process.cb = sizeof process;
-        const bool known = K32GetProcessMemoryInfo(
-            GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&process), sizeof process);
-        left = left_under(job.ProcessMemoryLimit, known ? process.PrivateUsage : job.ProcessMemoryLimit);
+        const bool known =
+            K32GetProcessMemoryInfo(GetCurrentProcess(),
+                                    reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&process),
+                                    sizeof process);
+        left = left_under(job.ProcessMemoryLimit,
+                          known ? process.PrivateUsage : job.ProcessMemoryLimit);
     }
     if (flags & JOB_OBJECT_LIMIT_JOB_MEMORY)
         left = std::min(left, left_under(job.JobMemoryLimit, job.PeakJobMemoryUsed));

@@ -25,12 +25,14 @@ TEST(memory_cap, follows_the_job_objects_process_limit)
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY;
     limits.ProcessMemoryLimit = limit;
-    ASSERT_TRUE(SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits));
+    ASSERT_TRUE(
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits));
     ASSERT_TRUE(AssignProcessToJobObject(job, GetCurrentProcess()));
 
     // wine accepts the limits but keeps none of them.
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION kept{};
-    ASSERT_TRUE(QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &kept, sizeof kept, nullptr));
+    ASSERT_TRUE(QueryInformationJobObject(
+        job, JobObjectExtendedLimitInformation, &kept, sizeof kept, nullptr));
     if (kept.ProcessMemoryLimit != limit)
         GTEST_SKIP() << "this system does not keep a job object's memory limits, as wine does not";
 
