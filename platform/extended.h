@@ -15,9 +15,10 @@ static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
 
 // The original ran on the x87 unit, whose every product, quotient, sum and
 // difference keeps a 64-bit significand (round to nearest, ties to even) until
-// the result is stored as a double. On x86 Linux long double is that format
-// and the unit starts in that mode with every exception masked; elsewhere, or
-// when SOFT_EXTENDED is defined, the same arithmetic is done in software.
+// the result is stored as a double. With GCC and clang on x86, Linux or
+// Windows, long double is that format and the unit runs in that mode with
+// every exception masked; elsewhere, or when SOFT_EXTENDED is defined, the
+// same arithmetic is done in software.
 #if defined(SOFT_EXTENDED) || LDBL_MANT_DIG != 64
 #include "soft_extended.h"
 using extended = soft_extended;
