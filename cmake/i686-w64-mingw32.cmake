@@ -1,9 +1,6 @@
 # Cross-builds for 32-bit Windows with Debian's MinGW-w64 compiler
 # (g++-mingw-w64-i686). What it builds cannot run here: this kernel runs no
 # 32-bit code, so neither can wine.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
-set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
+set(cross_target i686-w64-mingw32)
 include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

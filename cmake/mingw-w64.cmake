@@ -1,4 +1,10 @@
-# What both MinGW-w64 toolchains share.
+# What both MinGW-w64 toolchains share: the compilers named by cross_target,
+# in their POSIX-threads variant, whose C++ library has std::mutex as
+# GoogleTest needs, and the target's libraries under /usr/<cross_target>.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_C_COMPILER ${cross_target}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${cross_target}-g++-posix)
+set(CMAKE_FIND_ROOT_PATH /usr/${cross_target})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
