@@ -190,7 +190,7 @@ memory_cgroup::~memory_cgroup()
 
 std::string memory_cgroup_unavailable()
 {
-    if (std::initializer_list<const char*>{EVALUATE_LAUNCHER}.size() != 0)
+    if (runs_under_emulator())
         return "the program runs under an emulator, whose own memory would count against the "
                "limit";
     try {
