@@ -1,5 +1,7 @@
-# Packages of what the install rules put in place: a Debian package and a
-# tarball on Linux, a zip on Windows.
+# Packages of what the install rules put in place: on Linux a tarball of all
+# of it and two Debian packages, as Debian splits a tool and its library, the
+# program (evaluate) and what building against the library needs
+# (libevaluate-dev); on Windows a zip.
 set(CPACK_PACKAGE_VENDOR "The evaluate developers")
 set(CPACK_PACKAGE_CONTACT "The evaluate developers <evaluate@example.org>")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
@@ -12,13 +14,19 @@ else()
     set(CPACK_GENERATOR DEB TGZ)
 endif()
 
-# The program is linked statically, so the package depends on nothing.
+# The program and the library are linked statically, so neither package
+# depends on anything.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL program development)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME evaluate)
+set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libevaluate-dev)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_LICENSE MIT)
 # The summary line is the project's description; this is the text below it.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
     "evaluate reads an arithmetic expression (decimal numbers, + - * / and
 round brackets) from input.txt in the current directory and writes its value
 to output.txt as one line in a fixed scientific notation, such as
@@ -26,5 +34,11 @@ to output.txt as one line in a fixed scientific notation, such as
 computes it, with a 64-bit significand, on every machine, so the line is the
 same to the last bit everywhere. It never reports an error: every input gets
 a line, and the exit status is always 0. See evaluate(1).")
+set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
+    "The evaluator of the evaluate program as a static C++ library: the value of
+an expression given as the bytes of an input file, and the line the program
+writes for a value, the same to the last bit on every machine. With the
+header evaluate.h, a CMake package (find_package(evaluate), target
+evaluate::evaluate) and a pkg-config file (evaluate).")
 
 include(CPack)

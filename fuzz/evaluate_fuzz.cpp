@@ -1,57 +1,17 @@
-// Feeds each fuzz input to the program as its "input.txt" and checks the one
-// line it writes. The program's own main, streams and evaluator run in this
-// process: main is renamed to evaluate_main when main.cpp is built for this
-// target, and its global streams are reopened on fresh files for every input.
+// Feeds each fuzz input to the evaluator as the bytes of an input file and
+// checks the line it gives: one result line, whatever the input.
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <evaluate.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <new>
 #include <string>
 #include <string_view>
 
-#include "platform/text_input.h"
-#include "platform/text_output.h"
-
-extern text_input cin;
-extern text_output cout;
-int evaluate_main();
-
 namespace
 {
-
-char private_directory[] = "/tmp/evaluate-fuzz-XXXXXX";
-int starting_directory = -1;
-// Plain arrays, which exit does not destroy before the directory is removed.
-char input_path[64];
-char output_path[64];
-
-// Runs before the program's global streams are constructed, so that even
-// their first opening happens in a private directory and never in the one the
-// fuzzer was started from.
-__attribute__((constructor(101))) void enter_private_directory()
-{
-    starting_directory = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (starting_directory < 0 || !mkdtemp(private_directory) || chdir(private_directory) != 0) {
-        std::perror("evaluate_fuzz: private directory");
-        std::abort();
-    }
-    std::snprintf(input_path, sizeof input_path, "%s/input.txt", private_directory);
-    std::snprintf(output_path, sizeof output_path, "%s/output.txt", private_directory);
-}
-
-__attribute__((destructor)) void remove_private_directory()
-{
-    unlink(input_path);
-    unlink(output_path);
-    rmdir(private_directory);
-}
 
 bool is_digit(char c)
 {
@@ -78,59 +38,20 @@ bool is_finite_line(std::string_view line)
 
 bool is_result_line(std::string_view text)
 {
-    if (text.empty() || text.back() != '\n')
-        return false;
-    text.remove_suffix(1);
     return is_finite_line(text) || text == "1.#INF0000000000E+0000" ||
            text == "-1.#INF0000000000E+0000" || text == "-1.#IND0000000000E+0000" ||
            text == "1.#QNAN0000000000E+0000" || text == "-1.#QNAN0000000000E+0000";
 }
 
-[[noreturn]] void fail(const char* what, const std::string& output)
-{
-    std::fprintf(stderr, "evaluate_fuzz: %s; output.txt holds \"%s\"\n", what, output.c_str());
-    std::abort();
-}
-
-// Destroys and reconstructs the streams as the process's start and end would,
-// so that each input meets freshly opened files and its line is flushed and
-// closed before it is read back.
-void open_streams(const char* input_path, const char* output_path)
-{
-    cout.~text_output();
-    cin.~text_input();
-    new (&cin) text_input(input_path);
-    new (&cout) text_output(output_path);
-}
-
 }  // namespace
-
-// Back to where the fuzzer was started, for the paths on its command line.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    if (fchdir(starting_directory) != 0) {
-        std::perror("evaluate_fuzz: starting directory");
-        std::abort();
-    }
-    close(starting_directory);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::ofstream(input_path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    open_streams(input_path, output_path);
-    const int status = evaluate_main();
-    // Parked on /dev/null between inputs, which also closes output.txt.
-    open_streams("/dev/null", "/dev/null");
-
-    std::ifstream file(output_path, std::ios::binary);
-    const std::string output{std::istreambuf_iterator<char>(file),
-                             std::istreambuf_iterator<char>()};
-    if (status != 0)
-        fail("exit status not 0", output);
-    if (!is_result_line(output))
-        fail("not one result line", output);
+    const std::string line =
+        evaluate::line(std::string_view(reinterpret_cast<const char*>(data), size));
+    if (!is_result_line(line)) {
+        std::fprintf(stderr, "evaluate_fuzz: not a result line: \"%s\"\n", line.c_str());
+        std::abort();
+    }
     return 0;
 }

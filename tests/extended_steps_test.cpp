@@ -9,7 +9,8 @@
 #include <random>
 #include <string>
 
-#include "platform/extended.h"
+#include "arithmetic/extended.h"
+#include "mismatches.h"
 #include "x87_reference.h"
 
 namespace
@@ -17,11 +18,7 @@ namespace
 
 std::uint64_t on_the_unit(operation op, double a, double b)
 {
-    const long double x = a, y = b;
-    const long double result = op == operation::add        ? x + y
-                               : op == operation::subtract ? x - y
-                               : op == operation::multiply ? x * y
-                                                           : x / y;
+    const long double result = apply<long double>(op, a, b);
     return std::bit_cast<std::uint64_t>(static_cast<double>(result));
 }
 
@@ -62,18 +59,17 @@ TEST(extended_steps, edge_doubles_give_the_units_bits)
 TEST(extended_steps, random_doubles_give_the_units_bits)
 {
     std::mt19937_64 random{20261215};
-    int mismatches = 0;
+    mismatches found;
     for (const operand_class& kind : operand_classes())
-        for (int i = 0; i < 2000 && mismatches < 5; ++i) {
+        for (int i = 0; i < 2000 && found.few(); ++i) {
             const operand_pair pair = kind.next(random);
             if (!pair.a.is_double || !pair.b.is_double)
                 continue;
             for (operation op : all_operations) {
-                const std::uint64_t expected = on_the_unit(op, pair.a.value, pair.b.value);
-                if (as_a_step(op, pair.a.value, pair.b.value) != expected) {
-                    ++mismatches;
-                    ADD_FAILURE() << kind.name << ": " << describe(op, pair.a.value, pair.b.value);
-                }
+                const double a = pair.a.value, b = pair.b.value;
+                found.check(as_a_step(op, a, b), on_the_unit(op, a, b), [&] {
+                    return kind.name + std::string(": ") + describe(op, a, b);
+                });
             }
         }
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "platform/memory_cap.h"
+#include "platform/system.h"
 
 namespace
 {

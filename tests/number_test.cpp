@@ -1,25 +1,24 @@
-// The program's number scanner against the literal one-character-at-a-time
-// reading of a number, bit for bit, on random and adversarial text.
+// The number reader against the literal one-character-at-a-time reading of a
+// number, bit for bit, on random and adversarial text.
 
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cstdint>
 #include <limits>
-#include <new>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "platform/extended.h"
-#include "platform/text_input.h"
-#include "scratch_dir.h"
-
-// The program's own globals and scanner.
-extern text_input cin;
-double number();
+#include "arithmetic/extended.h"
+#include "evaluator/number.h"
+#include "runtime/text_input.h"
 
 namespace
 {
+
+// The characters the program reads at a time from a file.
+constexpr std::size_t read_size = text_input::file_buffer_size - text_input::lookahead;
 
 // The text as a stream with the same take and put-back, without a buffer.
 struct literal_stream {
@@ -73,20 +72,19 @@ std::uint64_t bits(double x)
 // character at a time, and compares every value and every character.
 void expect_same_numbers(const std::string& text)
 {
-    scratch_dir dir;
-    dir.write("input.txt", text);
-    cin.~text_input();
-    new (&cin) text_input((dir.path() / "input.txt").string().c_str());
+    memory_bytes bytes(text);
+    std::vector<char> buffer(text_input::file_buffer_size);
+    text_input in(bytes, buffer);
     literal_stream reference{text};
     for (int count = 0;; ++count) {
         std::size_t start = reference.position;
         double expected = literal_number(reference);
-        double actual = number();
+        double actual = number(in);
         ASSERT_EQ(bits(actual), bits(expected))
             << "number " << count << " at byte " << start << ": "
             << testing::PrintToString(text.substr(start, reference.position - start));
         int next = reference.get();
-        ASSERT_EQ(cin.get(), next) << "after number " << count << " at byte " << start;
+        ASSERT_EQ(in.get(), next) << "after number " << count << " at byte " << start;
         if (next == text_input::end_of_file)
             return;
     }
@@ -180,7 +178,7 @@ TEST(number, long_runs_of_spaces)
     for (std::size_t run = 1; run < 40; ++run)
         text += std::string(run, ' ') + digits(random, run % 20) + std::string(run, ' ') + "7 ." +
                 std::string(run, ' ') + "5+";
-    text += std::string(text_input::buffer_size, ' ') + "12 3+" + std::string(100000, ' ');
+    text += std::string(read_size, ' ') + "12 3+" + std::string(100000, ' ');
     expect_same_numbers(text);
 }
 
@@ -189,7 +187,7 @@ TEST(number, numbers_across_the_buffer_edge)
 {
     std::mt19937_64 random(5);
     for (std::size_t shift = 0; shift < 40; ++shift) {
-        std::string text(text_input::buffer_size - shift, '+');
+        std::string text(read_size - shift, '+');
         text += digits(random, 12) + '.' + digits(random, 12) + " 3.25+" + digits(random, 30);
         expect_same_numbers(text);
     }

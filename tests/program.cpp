@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <evaluate.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -213,5 +215,7 @@ std::string evaluate_input(const std::string& input)
     dir.write("input.txt", input);
     run_result run = run_evaluate(dir);
     expect_quiet_success(run);
-    return dir.read("output.txt");
+    const std::string written = dir.read("output.txt");
+    EXPECT_EQ(evaluate::line(input) + line_end, written) << "the library's line is not the program's";
+    return written;
 }

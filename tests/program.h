@@ -78,5 +78,6 @@ std::string memory_cgroup_unavailable();
 // The program exited with 0 and wrote nothing to the console.
 void expect_quiet_success(const run_result& run);
 
-// Writes input.txt, runs the program and returns what output.txt then holds.
+// Writes input.txt, runs the program and returns what output.txt then holds,
+// which the library's line for the same bytes must equal.
 std::string evaluate_input(const std::string& input);

@@ -1,7 +1,7 @@
 // The scientific text of the original's C library, which the result line is
 // built from.
 
-#include "platform/scientific.h"
+#include "runtime/scientific.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/extended.h"
+#include "arithmetic/extended.h"
 
 namespace
 {

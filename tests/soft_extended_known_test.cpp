@@ -8,7 +8,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "platform/soft_extended.h"
+#include "arithmetic/soft_extended.h"
+#include "operations.h"
 
 namespace
 {
@@ -65,20 +66,6 @@ soft_extended value_of(const operand& o)
                        : soft_extended::from_parts(o.sign_exponent, o.bits);
 }
 
-soft_extended apply(soft_extended a, char op, soft_extended b)
-{
-    switch (op) {
-        case '+':
-            return a + b;
-        case '-':
-            return a - b;
-        case '*':
-            return a * b;
-        default:
-            return a / b;
-    }
-}
-
 class soft_extended_known_test : public testing::TestWithParam<known_answer>
 {
 };
@@ -86,7 +73,7 @@ class soft_extended_known_test : public testing::TestWithParam<known_answer>
 TEST_P(soft_extended_known_test, gives_the_unit_s_answer)
 {
     const known_answer& k = GetParam();
-    const soft_extended result = apply(value_of(k.a), k.op, value_of(k.b));
+    const soft_extended result = apply(operation_of(k.op), value_of(k.a), value_of(k.b));
     EXPECT_EQ(result.sign_exponent(), k.result.sign_exponent);
     EXPECT_EQ(result.significand(), k.result.bits);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(result)), k.stored);

@@ -8,13 +8,13 @@
 #include <random>
 #include <string>
 
+#include "mismatches.h"
 #include "x87_reference.h"
 
 namespace
 {
 
 constexpr int pairs_per_class = 20000;
-constexpr int reported_mismatches = 5;
 
 class soft_extended_test : public testing::TestWithParam<operand_class>
 {
@@ -24,34 +24,32 @@ protected:
 
 TEST_P(soft_extended_test, loads_doubles_as_the_unit_does)
 {
-    int mismatches = 0;
-    for (int i = 0; i < pairs_per_class && mismatches < reported_mismatches; ++i) {
+    mismatches found;
+    for (int i = 0; i < pairs_per_class && found.few(); ++i) {
         const operand_pair pair = GetParam().next(random);
         for (const operand& o : {pair.a, pair.b}) {
             const x87_parts expected = loaded_by_hardware(o);
             const x87_parts actual = loaded_by_software(o);
-            if (actual != expected) {
-                ++mismatches;
-                ADD_FAILURE() << describe(o) << ": " << describe(outcome{actual, 0})
-                              << ", the unit " << describe(outcome{expected, 0});
-            }
+            found.check(actual, expected, [&] {
+                return describe(o) + ": " + describe(outcome{actual, 0}) + ", the unit " +
+                       describe(outcome{expected, 0});
+            });
         }
     }
 }
 
 TEST_P(soft_extended_test, computes_as_the_unit_does)
 {
-    int mismatches = 0;
-    for (int i = 0; i < pairs_per_class && mismatches < reported_mismatches; ++i) {
+    mismatches found;
+    for (int i = 0; i < pairs_per_class && found.few(); ++i) {
         const operand_pair pair = GetParam().next(random);
         for (operation op : all_operations) {
             const outcome expected = on_hardware(op, pair.a, pair.b);
             const outcome actual = on_software(op, pair.a, pair.b);
-            if (actual != expected) {
-                ++mismatches;
-                ADD_FAILURE() << describe(pair.a) << ' ' << symbol(op) << ' ' << describe(pair.b)
-                              << ": " << describe(actual) << ", the unit " << describe(expected);
-            }
+            found.check(actual, expected, [&] {
+                return describe(pair.a) + ' ' + symbol(op) + ' ' + describe(pair.b) + ": " +
+                       describe(actual) + ", the unit " + describe(expected);
+            });
         }
     }
 }
@@ -94,17 +92,15 @@ TEST(soft_extended, loads_ints_as_the_unit_does)
 TEST(soft_extended, stores_as_a_double_as_the_unit_does)
 {
     std::mt19937_64 random{20260418};
-    int mismatches = 0;
-    for (int i = 0; i < 100000 && mismatches < reported_mismatches; ++i) {
+    mismatches found;
+    for (int i = 0; i < 100000 && found.few(); ++i) {
         const x87_parts value = near_double_limits(random);
         const std::uint64_t expected = stored_by_hardware(value);
         const std::uint64_t actual = stored_by_software(value);
-        if (actual != expected) {
-            ++mismatches;
-            ADD_FAILURE() << describe(extended_operand(value)) << ": "
-                          << describe(outcome{{}, actual}) << ", the unit "
-                          << describe(outcome{{}, expected});
-        }
+        found.check(actual, expected, [&] {
+            return describe(extended_operand(value)) + ": " + describe(outcome{{}, actual}) +
+                   ", the unit " + describe(outcome{{}, expected});
+        });
     }
 }
 

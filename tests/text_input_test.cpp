@@ -1,20 +1,34 @@
 // The text-mode input stream where the buffer ends: the cases a short file
 // cannot reach from outside.
 
-#include "platform/text_input.h"
+#include "runtime/text_input.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "scratch_dir.h"
 
 namespace
 {
 
-constexpr std::size_t block = text_input::buffer_size;
+// The characters read from a file at a time.
+constexpr std::size_t block = text_input::file_buffer_size - text_input::lookahead;
+
+// input.txt in dir, read as the program reads it.
+struct program_input {
+    explicit program_input(const scratch_dir& dir)
+        : file((dir.path() / "input.txt").string().c_str())
+    {
+    }
+    file_bytes file;
+    std::array<char, text_input::file_buffer_size> buffer;
+    text_input in{file, buffer};
+};
 
 // Everything the stream yields, up to and including the first end_of_file.
 std::string read_all(text_input& in)
@@ -45,8 +59,21 @@ TEST_P(text_input_test, reads_as_text_mode)
 {
     scratch_dir dir;
     dir.write("input.txt", GetParam().raw);
-    text_input in((dir.path() / "input.txt").string().c_str());
-    EXPECT_EQ(read_all(in), GetParam().read);
+    program_input file(dir);
+    EXPECT_EQ(read_all(file.in), GetParam().read);
+}
+
+// Bytes in memory read as the same bytes in a file, through a buffer of any
+// size it may have: here ones whose edges fall everywhere.
+TEST_P(text_input_test, reads_bytes_in_memory_as_a_file)
+{
+    for (std::size_t size : {text_input::smallest_buffer, text_input::smallest_buffer + 1,
+                             std::size_t{1000}}) {
+        memory_bytes bytes(GetParam().raw);
+        std::vector<char> buffer(size);
+        text_input in(bytes, buffer);
+        EXPECT_EQ(read_all(in), GetParam().read) << "buffer of " << buffer.size();
+    }
 }
 
 const std::string fill(block - 1, '1');
@@ -73,7 +100,8 @@ TEST(text_input, put_back_returns_the_character_across_a_refill)
 {
     scratch_dir dir;
     dir.write("input.txt", std::string(block, 'a') + "bc");
-    text_input in((dir.path() / "input.txt").string().c_str());
+    program_input file(dir);
+    text_input& in = file.in;
     for (std::size_t i = 0; i < block; ++i) in.get();
     EXPECT_EQ(in.get(), 'b');
     in.unget();
@@ -85,7 +113,8 @@ TEST(text_input, end_of_file_stays_and_ignores_put_back)
 {
     scratch_dir dir;
     dir.write("input.txt", "x");
-    text_input in((dir.path() / "input.txt").string().c_str());
+    program_input file(dir);
+    text_input& in = file.in;
     EXPECT_EQ(in.get(), 'x');
     EXPECT_EQ(in.get(), text_input::end_of_file);
     in.unget();
@@ -96,7 +125,8 @@ TEST(text_input, end_of_file_stays_and_ignores_put_back)
 TEST(text_input, missing_file_is_at_end_from_the_start)
 {
     scratch_dir dir;
-    text_input in((dir.path() / "input.txt").string().c_str());
+    program_input file(dir);
+    text_input& in = file.in;
     EXPECT_EQ(in.get(), text_input::end_of_file);
     in.unget();
     EXPECT_EQ(in.get(), text_input::end_of_file);
@@ -133,8 +163,8 @@ TEST(text_input, peek_sees_what_get_would_take)
                   fill + "\r\n2\r3" + fill +
                       "\r\n\x1a"
                       "4");
-        text_input in((dir.path() / "input.txt").string().c_str());
-        EXPECT_EQ(peek_all(in, step), fill + "\n2\r3" + fill + "\n") << "step " << step;
+        program_input file(dir);
+        EXPECT_EQ(peek_all(file.in, step), fill + "\n2\r3" + fill + "\n") << "step " << step;
     }
 }
 
@@ -142,7 +172,8 @@ TEST(text_input, put_back_after_skip_and_a_refill)
 {
     scratch_dir dir;
     dir.write("input.txt", std::string(block - 2, 'a') + "bcdef");
-    text_input in((dir.path() / "input.txt").string().c_str());
+    program_input file(dir);
+    text_input& in = file.in;
     for (std::size_t i = 0; i < block - 4; ++i) in.get();
     in.peek();
     in.skip(2);

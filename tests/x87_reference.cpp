@@ -63,22 +63,6 @@ std::string hex(std::uint64_t bits)
     return text;
 }
 
-template <class T>
-T apply(operation op, T a, T b)
-{
-    switch (op) {
-        case operation::add:
-            return a + b;
-        case operation::subtract:
-            return a - b;
-        case operation::multiply:
-            return a * b;
-        case operation::divide:
-            return a / b;
-    }
-    return a;
-}
-
 long double hardware_value(const operand& o)
 {
     return o.is_double ? static_cast<long double>(o.value) : long_double_from(o.parts);
@@ -97,12 +81,6 @@ std::string describe(const operand& o)
     if (o.is_double)
         return "double " + hex(std::bit_cast<std::uint64_t>(o.value));
     return "extended " + hex(o.parts);
-}
-
-const char* symbol(operation op)
-{
-    static const char* const symbols[] = {"+", "-", "*", "/"};
-    return symbols[static_cast<int>(op)];
 }
 
 std::string describe(const outcome& o)

@@ -9,7 +9,8 @@
 #include <span>
 #include <string>
 
-#include "platform/soft_extended.h"
+#include "arithmetic/soft_extended.h"
+#include "operations.h"
 
 // The two words of the 80-bit format.
 struct x87_parts {
@@ -33,10 +34,6 @@ operand double_operand(double value);
 operand extended_operand(x87_parts parts);
 std::string describe(const operand& o);
 
-enum class operation { add, subtract, multiply, divide };
-inline constexpr operation all_operations[] = {
-    operation::add, operation::subtract, operation::multiply, operation::divide};
-const char* symbol(operation op);
 
 // The extended result and the double it stores as.
 struct outcome {

@@ -1,35 +1,64 @@
-#include "scanning.h"
+#include "number.h"
 
+#include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <mutex>
+#include <vector>
 
-#include "platform/extended.h"
+#include "arithmetic/extended.h"
+
+// Most numbers are read straight from the input's buffer at once; the others
+// in phases, each with the same bits as the one-character reading.
+namespace
+{
+
+// The characters a number is made of.
+bool is_digit(signed char c)
+{
+    return c >= '0' && c <= '9';
+}
+bool in_number(signed char c)
+{
+    return is_digit(c) || c == '.' || c == ' ';
+}
 
 // After the first point, the k-th character taken divides its digit by
 // divisors[k], the divisor multiplied by 10 once per character. It depends on
 // k alone, so it is computed once, up to the first infinite one: from there
-// on every digit adds nothing.
-const std::vector<double> divisors = [] {
-    std::vector<double> d{1};
-    while (d.back() < std::numeric_limits<double>::infinity())
-        d.push_back(extended(d.back()) * 10.0);
-    return d;
-}();
+// on every digit adds nothing. A value at or above settled[k] no longer
+// moves: a digit at place k or later is at most half a unit in the value's
+// 64th bit, so the sum rounds back to the value. Both are found on first use,
+// in the arithmetic's own mode.
+struct fraction_places {
+    std::vector<double> divisors;
+    std::vector<double> settled;
+};
 
-// A value at or above settled[k] no longer moves: a digit at place k or
-// later is at most half a unit in the value's 64th bit, so the sum rounds
-// back to the value. 9 / divisors[k] is within a factor of two of the
-// largest such digit, and the bound allows another factor of two.
-const std::vector<double> settled = [] {
-    std::vector<double> s;
-    for (double divisor : divisors)
-        s.push_back(divisor < std::numeric_limits<double>::infinity()
-                        ? std::ldexp(1.0, std::ilogb(9 / divisor) + 66)
-                        : 0);
-    return s;
-}();
+fraction_places find_places()
+{
+    fraction_places p;
+    p.divisors.push_back(1);
+    while (p.divisors.back() < std::numeric_limits<double>::infinity())
+        p.divisors.push_back(extended(p.divisors.back()) * 10.0);
+    // 9 / divisors[k] is within a factor of two of the largest such digit,
+    // and the bound allows another factor of two.
+    for (double divisor : p.divisors)
+        p.settled.push_back(divisor < std::numeric_limits<double>::infinity()
+                                ? std::ldexp(1.0, std::ilogb(9 / divisor) + 66)
+                                : 0);
+    return p;
+}
+
+const fraction_places& places()
+{
+    static const fraction_places found = find_places();
+    return found;
+}
 
 // The double m * 2^(e-52), for m in [2^52, 2^53): the exponent field goes on
 // top of m's leading bit.
@@ -48,8 +77,15 @@ double with_binade(std::uint64_t m, int e)
 // binade, by the extended arithmetic itself on an even and an odd m. From
 // place 17 on no digit moves any m: 9 * 10^-17 is below half a unit in the
 // last place of 1, the smallest value with an integer part.
-namespace
-{
+constexpr int step_places = 17;
+
+// A step packed in a word: the step for an even m; for a tie, bit 63, and
+// bit 62 when the odd m's step is one more rather than one less.
+using packed_step = std::uint64_t;
+constexpr packed_step tie_bit = std::uint64_t{1} << 63;
+constexpr packed_step odd_up_bit = std::uint64_t{1} << 62;
+constexpr packed_step step_bits = (std::uint64_t{1} << 53) - 1;
+using binade_steps = std::array<std::array<packed_step, 10>, step_places>;
 
 // Two places at once for plain numbers: the sum of the steps of two digits
 // at places 2p+1 and 2p+2, indexed by the pair as a number from 0 to 99, and
@@ -59,13 +95,24 @@ constexpr int step_pairs = 8;
 constexpr int tie_count_shift = 56;
 using pair_steps = std::array<std::array<std::uint64_t, 100>, step_pairs>;
 
-std::array<binade_steps, 53> steps_by_binade;
-std::array<pair_steps, 53> pairs_by_binade;
-std::array<bool, 53> steps_found;
+struct binade_tables {
+    binade_steps steps;
+    pair_steps pairs;
+};
 
-void find_steps(int e)
+// Found once per binade, by whichever evaluation needs them first; found[e]
+// tells every thread that those of binade e are complete.
+std::array<binade_tables, 53> tables_by_binade;
+std::array<std::atomic<bool>, 53> found;
+std::mutex finding_tables;
+
+[[gnu::cold]] [[gnu::noinline]] void find_tables(int e)
 {
-    binade_steps& steps = steps_by_binade[e];
+    const std::lock_guard<std::mutex> lock(finding_tables);
+    if (found[e].load(std::memory_order_relaxed))
+        return;
+    const std::vector<double>& divisors = places().divisors;
+    binade_steps& steps = tables_by_binade[e].steps;
     for (int k = 1; k < step_places; ++k)
         for (int d = 1; d <= 9; ++d) {
             std::uint64_t by_parity[2];
@@ -84,25 +131,16 @@ void find_steps(int e)
     };
     for (int p = 0; p < step_pairs; ++p)
         for (int pair = 0; pair < 100; ++pair)
-            pairs_by_binade[e][p][pair] =
+            tables_by_binade[e].pairs[p][pair] =
                 counted(steps[2 * p + 1][pair / 10]) + counted(steps[2 * p + 2][pair % 10]);
-    steps_found[e] = true;
+    found[e].store(true, std::memory_order_release);
 }
 
-const pair_steps& pairs_in_binade(int e)
+const binade_tables& tables_in_binade(int e)
 {
-    if (!steps_found[e])
-        find_steps(e);
-    return pairs_by_binade[e];
-}
-
-}  // namespace
-
-const binade_steps& steps_in_binade(int e)
-{
-    if (!steps_found[e])
-        find_steps(e);
-    return steps_by_binade[e];
+    if (!found[e].load(std::memory_order_acquire))
+        find_tables(e);
+    return tables_by_binade[e];
 }
 
 // m moved by a digit whose step is packed.
@@ -113,9 +151,6 @@ std::uint64_t step(std::uint64_t m, packed_step packed)
         return m + even;
     return m + (packed & odd_up_bit ? even + 1 : even - 1);
 }
-
-namespace
-{
 
 // Eight characters as a word, the first in the low byte.
 std::uint64_t eight_at(const char* p)
@@ -218,12 +253,10 @@ int fraction_digit(const digit_run& run, int k)
     return static_cast<int>(word >> (8 * ((k - 1) % 8)) & 0x0F);
 }
 
-}  // namespace
-
 // A plain number, as most are: up to 15 digits, then maybe a point and up to
 // 16 digits with an integer part of at least 1, then a character
 // that is no part of a number. Read from the buffer at once, with the same
-// bits as the phases of number(); -1, having taken nothing, for others.
+// bits as number_in_phases; -1, having taken nothing, for others.
 double plain_number(text_input& in)
 {
     const char* start = in.peek();
@@ -251,7 +284,8 @@ double plain_number(text_input& in)
     // All sixteen places, two at a time, those past the digits as zeros,
     // which move nothing: the same work for every number, with no branch to
     // guess. Without a tie no step depends on m, and they add up in any order.
-    const pair_steps& pairs = pairs_in_binade(e);
+    const binade_tables& tables = tables_in_binade(e);
+    const pair_steps& pairs = tables.pairs;
     std::uint64_t first = digit_pairs(fraction.first);
     std::uint64_t second = digit_pairs(fraction.second);
     std::uint64_t total = 0;
@@ -260,8 +294,7 @@ double plain_number(text_input& in)
     if (total >> tie_count_shift == 0) {
         m += total;
     } else {
-        const binade_steps& steps = steps_in_binade(e);
-        for (int k = 1; k <= 16; ++k) m = step(m, steps[k][fraction_digit(fraction, k)]);
+        for (int k = 1; k <= 16; ++k) m = step(m, tables.steps[k][fraction_digit(fraction, k)]);
     }
     // The steps only add, so a sum that left the binade shows at the end.
     if (m >> 53)
@@ -269,9 +302,6 @@ double plain_number(text_input& in)
     in.skip(end - start);
     return with_binade(m, e);
 }
-
-namespace
-{
 
 // Takes characters for as long as marks_of marks them, eight at a time. The
 // runs skipped this way are long: a word all marked is taken without
@@ -289,8 +319,7 @@ void skip_marked(text_input& in, Marks marks_of)
     }
 }
 
-}  // namespace
-
+// Takes the rest of a number that can no longer change.
 void skip_number(text_input& in)
 {
     skip_marked(in, [](std::uint64_t word) {
@@ -298,7 +327,99 @@ void skip_number(text_input& in)
     });
 }
 
+// Takes the spaces that come next.
 void skip_spaces(text_input& in)
 {
     skip_marked(in, [](std::uint64_t word) { return bytes_equal(word, ' '); });
+}
+
+// Any number, in phases: each computes exactly what the one-character
+// reading computes, in the cheapest way that gives the same bits. Out of
+// line, so that plain numbers pay nothing for it.
+[[gnu::noinline]] double number_in_phases(text_input& in)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const fraction_places& after_point = places();
+    const std::vector<double>& divisors = after_point.divisors;
+    const std::vector<double>& settled = after_point.settled;
+
+    // Before the point a space changes nothing, and a long run of them is
+    // taken a word at a time.
+    skip_spaces(in);
+
+    // Up to 2^53, value * 10 + digit is exact: an integer holds the value
+    // until a double would have to round it.
+    constexpr std::uint64_t exact_limit = std::uint64_t{1} << 53;
+    std::uint64_t whole = 0;
+    in.take_while([&](signed char c) {
+        if (c == ' ')
+            return true;
+        if (!is_digit(c) || whole > exact_limit)
+            return false;
+        whole = whole * 10 + (c - '0');
+        return true;
+    });
+
+    // Beyond it the product and the sum are extended and rounded once, to
+    // double. An infinite value stays infinite whatever follows.
+    double value = static_cast<double>(whole);
+    in.take_while([&](signed char c) {
+        if (c == ' ')
+            return true;
+        if (!is_digit(c) || value == infinity)
+            return false;
+        value = extended(value) * 10.0 + extended(c - '0');
+        return true;
+    });
+    if (value == infinity) {
+        skip_number(in);
+        return value;
+    }
+
+    signed char c = in.get();
+    if (c != '.') {
+        in.unget();
+        return value;
+    }
+
+    // After the point the multiplier is 1, and a zero digit adds nothing.
+    // From an integer part in [1, 2^53) on, the steps of its binade give the
+    // value's significand, until the sum would leave the binade.
+    std::size_t place = 1;
+    if (whole >= 1 && whole < exact_limit) {
+        int e = std::bit_width(whole) - 1;
+        std::uint64_t m = whole << (52 - e);
+        const binade_steps& steps = tables_in_binade(e).steps;
+        in.take_while([&](signed char c) {
+            if (!in_number(c) || place == step_places)
+                return false;
+            if (is_digit(c)) {
+                std::uint64_t next = step(m, steps[place][c - '0']);
+                if (next >> 53)
+                    return false;
+                m = next;
+            }
+            ++place;
+            return true;
+        });
+        value = with_binade(m, e);
+    }
+    in.take_while([&](signed char c) {
+        if (!in_number(c) || value >= settled[place])
+            return false;
+        if (c > '0' && c <= '9')
+            value = extended(value) + extended(c - '0') / divisors[place];
+        ++place;
+        return true;
+    });
+    skip_number(in);
+    return value;
+}
+
+}  // namespace
+
+double number(text_input& in)
+{
+    double plain = plain_number(in);
+    return plain >= 0 ? plain : number_in_phases(in);
 }

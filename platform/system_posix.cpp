@@ -1,15 +1,64 @@
-#include "deep_stack.h"
+#include "system.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
+
+#include "cgroup_memory.h"
+
+const std::string_view line_end = "\n";
+
+binary_file binary_file::open_for_reading(const char* path)
+{
+    return binary_file(open(path, O_RDONLY | O_CLOEXEC));
+}
+
+binary_file binary_file::create_for_writing(const char* path)
+{
+    return binary_file(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+binary_file::~binary_file()
+{
+    if (is_open())
+        close(static_cast<int>(handle));
+}
+
+std::size_t binary_file::read(char* into, std::size_t size)
+{
+    for (;;) {
+        ssize_t n = ::read(static_cast<int>(handle), into, size);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+bool binary_file::write(const char* from, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(static_cast<int>(handle), from, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        from += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 namespace
 {
 
 struct call {
-    double (*function)(std::size_t);
+    double (*function)(const stack_extent&, void*);
+    void* context;
     std::size_t stack_bytes;
     double result;
 };
@@ -17,7 +66,7 @@ struct call {
 void* run(void* argument)
 {
     call* c = static_cast<call*>(argument);
-    c->result = c->function(c->stack_bytes);
+    c->result = c->function(stack_extent::from_here(c->stack_bytes), c->context);
     return nullptr;
 }
 
@@ -58,17 +107,18 @@ void* reserve_stack(std::size_t size)
 
 }  // namespace
 
-// The stack is a thread's, reserved lazily, so only the part that the
-// recursion reaches costs memory. Where the address space is limited, a
-// smaller one is asked for, down to a megabyte; failing that, the function
-// runs on the caller's stack.
-double call_on_stack(std::size_t stack_bytes, double (*function)(std::size_t))
+// The stack is a thread's, which inherits the caller's floating-point mode.
+// Where the address space is limited, a smaller one is asked for, down to a
+// megabyte; failing that, the function runs on the caller's stack.
+double call_on_stack(std::size_t stack_bytes,
+                     double (*function)(const stack_extent&, void*),
+                     void* context)
 {
     for (std::size_t size = stack_bytes; size >= smallest_stack; size /= 2) {
         void* stack = reserve_stack(size);
         if (!stack)
             continue;
-        call c{function, size, 0};
+        call c{function, context, size, 0};
         pthread_attr_t attributes;
         pthread_t thread;
         pthread_attr_init(&attributes);
@@ -81,5 +131,12 @@ double call_on_stack(std::size_t stack_bytes, double (*function)(std::size_t))
         if (started)
             return c.result;
     }
-    return function(room_on_this_stack());
+    return function(stack_extent::from_here(room_on_this_stack()), context);
+}
+
+// The cap is a Linux control group's memory limit; on systems without them
+// the files it is read from do not exist, and there is none.
+std::uint64_t memory_left_under_cap()
+{
+    return cgroup_memory_left("");
 }

@@ -1,6 +1,6 @@
 #include "extended.h"
 
-#if !defined(SOFT_EXTENDED) && LDBL_MANT_DIG == 64
+#if EXTENDED_ON_X87
 
 #include <functional>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bit>
+#include <cfenv>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -15,11 +16,35 @@ static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
 
 // The original ran on the x87 unit, whose every product, quotient, sum and
 // difference keeps a 64-bit significand (round to nearest, ties to even) until
-// the result is stored as a double. With GCC and clang on x86, Linux or
-// Windows, long double is that format and the unit runs in that mode with
-// every exception masked; elsewhere, or when SOFT_EXTENDED is defined, the
-// same arithmetic is done in software.
-#if defined(SOFT_EXTENDED) || LDBL_MANT_DIG != 64
+// the result is stored as a double. The build finds out whether long double
+// is that format here (x86, with GCC or clang) and sets EXTENDED_ON_X87 to 1
+// where it is and software arithmetic is not asked for; with 0 the same
+// arithmetic is done in software.
+#if !defined(EXTENDED_ON_X87)
+#error "the build sets EXTENDED_ON_X87"
+#endif
+
+// The mode the arithmetic runs in, for as long as this lives: round to
+// nearest, every exception masked and, on the x87 unit, a 64-bit significand,
+// as the systems built for start a program. The caller's mode comes back at
+// the end, so code that calls the evaluator keeps its own.
+class extended_mode
+{
+public:
+    extended_mode()
+    {
+        std::fegetenv(&callers);
+        std::fesetenv(FE_DFL_ENV);
+    }
+    ~extended_mode() { std::fesetenv(&callers); }
+    extended_mode(const extended_mode&) = delete;
+    extended_mode& operator=(const extended_mode&) = delete;
+
+private:
+    std::fenv_t callers;
+};
+
+#if !EXTENDED_ON_X87
 #include "soft_extended.h"
 using extended = soft_extended;
 

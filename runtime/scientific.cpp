@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "extended.h"
+#include "arithmetic/extended.h"
 
 std::string scientific(double value)
 {

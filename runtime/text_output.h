@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "binary_file.h"
+#include "platform/system.h"
 
 // A file created or emptied on construction, as the original's output stream
 // did, so it is empty even if nothing is ever written to it.

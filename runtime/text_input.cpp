@@ -1,5 +1,6 @@
 #include "text_input.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -22,14 +23,26 @@ char* join_crlf(char* begin, char* end)
 
 }  // namespace
 
-text_input::text_input(const char* path) : file(binary_file::open_for_reading(path))
+std::size_t memory_bytes::read(char* into, std::size_t size)
 {
-    stop_reading = ended = !file.is_open();
+    const std::size_t taken = std::min(size, rest.size());
+    rest.copy(into, taken);
+    rest.remove_prefix(taken);
+    return taken;
+}
+
+text_input::text_input(byte_source& source, std::span<char> buffer)
+    : source(source),
+      buffer(buffer.data()),
+      buffer_end(buffer.data() + buffer.size() - lookahead),
+      next(buffer.data()),
+      end(buffer.data())
+{
 }
 
 // Moves what is left to the front of the buffer, with the character before
 // it for a put-back, and appends translated bytes until at least wanted
-// characters are there or the file ends. False if none is left.
+// characters are there or the input ends. False if none is left.
 bool text_input::fill(std::size_t wanted)
 {
     char* keep = next > buffer ? next - 1 : next;
@@ -42,8 +55,8 @@ bool text_input::fill(std::size_t wanted)
             *raw++ = '\r';
             held_cr = false;
         }
-        // A read error counts as the end of the file.
-        std::size_t got = file.read(raw, buffer + buffer_size - raw);
+        // A read error counts as the end of the input.
+        std::size_t got = source.read(raw, buffer_end - raw);
         char* filled = raw + got;
         if (got == 0)
             stop_reading = true;

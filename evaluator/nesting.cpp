@@ -1,0 +1,47 @@
+#include "nesting.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace
+{
+
+// Up to this nesting the brackets take about a megabyte of stack, which any
+// memory cap the program could start under leaves room for.
+constexpr std::size_t shallow_nesting = 10000;
+
+// Kept free under a memory cap for what grows besides the brackets' frames:
+// the large page the stack reaches last, and the calls made at the deepest
+// bracket.
+constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
+
+}  // namespace
+
+// The limit starts at the shallow nesting, or lower where the stack is small.
+nesting_budget::nesting_budget(const stack_extent& stack)
+    : stack(stack),
+      stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
+{
+    limit = std::min(stack_limit, shallow_nesting);
+}
+
+// Reached, the limit is raised once, as far as the stack and the memory left
+// under a cap allow. A bracket costs the stack that those open have taken on
+// average, and an eighth more: a sanitizer's shadow of that stack, and page
+// tables.
+[[gnu::cold]] [[gnu::noinline]] bool nesting_budget::raise_limit()
+{
+    if (open == stack_limit) {
+        ran_short = stack_limit < max_open_brackets;
+        return false;
+    }
+    if (raised)
+        return false;
+    raised = true;
+    std::uint64_t per_bracket = stack.in_use() / open;
+    per_bracket += per_bracket / 8;
+    const std::uint64_t left = memory_left_under_cap();
+    const std::uint64_t more = left > memory_margin ? (left - memory_margin) / per_bracket : 0;
+    limit = open + std::min<std::uint64_t>(more, stack_limit - open);
+    return open < limit;
+}

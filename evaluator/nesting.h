@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+
+#include "platform/system.h"
+
+// How many brackets an evaluation may have open at once: a million, or as
+// many as its stack and the memory the process may still take have room for,
+// where they have less. One more gets the result of an invalid operation
+// instead of a deeper stack.
+class nesting_budget
+{
+public:
+    static constexpr std::size_t max_open_brackets = 1000000;
+    // Each open bracket costs one chain of skobki, expr and factor frames:
+    // well under 1 KiB even in a sanitizer build.
+    static constexpr std::size_t stack_per_bracket = 1024;
+    // The stack that holds the most brackets there may be.
+    static constexpr std::size_t full_stack = (max_open_brackets + 1) * stack_per_bracket;
+
+    // For an evaluation that runs on stack.
+    explicit nesting_budget(const stack_extent& stack);
+
+    // Opens a bracket; false, opening none, where one more would pass the limit.
+    bool enter()
+    {
+        if (open == limit && !raise_limit())
+            return false;
+        ++open;
+        return true;
+    }
+    void leave() { --open; }
+
+    // Whether a bracket was refused for want of stack, where a full stack
+    // would have held it.
+    bool stack_ran_short() const { return ran_short; }
+
+private:
+    bool raise_limit();
+
+    const stack_extent stack;
+    std::size_t open = 0;
+    std::size_t limit;
+    std::size_t stack_limit;
+    bool raised = false;
+    bool ran_short = false;
+};

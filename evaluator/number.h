@@ -1,0 +1,13 @@
+#pragma once
+
+#include "runtime/text_input.h"
+
+// number: { digit | "." | " " }
+// Takes every digit, point and space that comes next and returns their value
+// as the original computed it, one character at a time: value <- value *
+// multiplier + digit / divisor for each digit, where the multiplier is 10
+// before the first point and 1 after it, and the divisor is multiplied by 10
+// before each character taken after the point, each step in extended
+// precision and the sum rounded to a double. The first other character stays
+// in `in`.
+double number(text_input& in);

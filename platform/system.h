@@ -1,0 +1,100 @@
+#pragma once
+
+// What the program needs of its operating system, the same on every one:
+// files read and written byte for byte, a stack deep enough for the
+// recursion, and the memory the process may still take. Each system has one
+// source behind this header, chosen in the build file.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// A file read or written byte for byte through the system's own calls. The
+// text-mode translation the original's C library did is the runtime's, the
+// same on every system, so nothing here translates.
+class binary_file
+{
+public:
+    // An existing file, for reading.
+    static binary_file open_for_reading(const char* path);
+    // A file created, or emptied if it exists, for writing.
+    static binary_file create_for_writing(const char* path);
+
+    ~binary_file();
+    binary_file(const binary_file&) = delete;
+    binary_file& operator=(const binary_file&) = delete;
+
+    // False where the file could not be opened or created.
+    bool is_open() const { return handle != no_file; }
+
+    // Reads up to size bytes; 0 at the end of the file, on an error, or where
+    // the file is not open.
+    std::size_t read(char* into, std::size_t size);
+
+    // Writes all size bytes; false on an error, after which part may be written.
+    bool write(const char* from, std::size_t size);
+
+private:
+    // A descriptor or a handle: -1 is neither on either side.
+    static constexpr std::intptr_t no_file = -1;
+
+    explicit binary_file(std::intptr_t handle) : handle(handle) {}
+
+    std::intptr_t handle;
+};
+
+// What ends a line of a text file here: CR LF on Windows, LF elsewhere.
+extern const std::string_view line_end;
+
+// A stack that a recursion runs on: how many bytes it may take, and how many
+// it has taken so far. Stacks grow down on every system built for.
+class stack_extent
+{
+public:
+    // The calling thread's stack, of which size bytes from the caller's frame
+    // on may be taken.
+    [[gnu::always_inline]] static stack_extent from_here(std::size_t size)
+    {
+        return stack_extent(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)), size);
+    }
+
+    std::size_t size() const { return bytes; }
+
+    // Bytes taken from the start of the stack down to the caller's frame.
+    [[gnu::always_inline]] std::size_t in_use() const
+    {
+        return top - reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    }
+
+private:
+    stack_extent(std::uintptr_t top, std::size_t bytes) : top(top), bytes(bytes) {}
+
+    std::uintptr_t top;
+    std::size_t bytes;
+};
+
+// Calls function(stack, context) on a fresh stack of stack_bytes bytes, or of
+// as many as the system grants where it grants fewer, in the caller's
+// floating-point mode, and returns its result. Only the part of the stack
+// that the function reaches costs memory.
+double call_on_stack(std::size_t stack_bytes,
+                     double (*function)(const stack_extent& stack, void* context),
+                     void* context);
+
+// The same for any callable taking the stack_extent.
+template <class Function>
+double call_on_stack(std::size_t stack_bytes, Function& function)
+{
+    return call_on_stack(
+        stack_bytes,
+        [](const stack_extent& stack, void* context) {
+            return (*static_cast<Function*>(context))(stack);
+        },
+        &function);
+}
+
+// Bytes this process may still take before it reaches a memory cap set on it
+// from outside, such as a control group's limit; the largest value where no
+// cap applies or none can be read. Looking costs some reads of files, so it
+// is done only when it matters.
+std::uint64_t memory_left_under_cap();

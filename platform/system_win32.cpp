@@ -1,0 +1,171 @@
+#include "system.h"
+
+#include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <psapi.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <limits>
+
+const std::string_view line_end = "\r\n";
+
+namespace
+{
+
+// Shared as the C library shares the files it opens, so another program may
+// read or write them meanwhile.
+constexpr DWORD shared = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+HANDLE handle_of(std::intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+std::intptr_t from_handle(HANDLE handle)
+{
+    return reinterpret_cast<std::intptr_t>(handle);
+}
+
+// One call moves at most this many bytes.
+constexpr std::size_t largest_transfer = 1u << 30;
+
+}  // namespace
+
+binary_file binary_file::open_for_reading(const char* path)
+{
+    return binary_file(from_handle(CreateFileA(
+        path, GENERIC_READ, shared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+}
+
+binary_file binary_file::create_for_writing(const char* path)
+{
+    return binary_file(from_handle(CreateFileA(
+        path, GENERIC_WRITE, shared, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+}
+
+binary_file::~binary_file()
+{
+    if (is_open())
+        CloseHandle(handle_of(handle));
+}
+
+std::size_t binary_file::read(char* into, std::size_t size)
+{
+    DWORD got = 0;
+    const DWORD wanted = static_cast<DWORD>(std::min(size, largest_transfer));
+    if (!ReadFile(handle_of(handle), into, wanted, &got, nullptr))
+        return 0;
+    return got;
+}
+
+bool binary_file::write(const char* from, std::size_t size)
+{
+    while (size > 0) {
+        DWORD written = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min(size, largest_transfer));
+        if (!WriteFile(handle_of(handle), from, wanted, &written, nullptr) || written == 0)
+            return false;
+        from += written;
+        size -= written;
+    }
+    return true;
+}
+
+namespace
+{
+
+struct call {
+    double (*function)(const stack_extent&, void*);
+    void* context;
+    std::size_t stack_bytes;
+    std::fenv_t environment;
+    double result;
+};
+
+// Windows starts a thread in its own floating-point mode, 53-bit precision on
+// the x87 unit, where a POSIX thread inherits its creator's: the thread takes
+// on the caller's, as the arithmetic expects.
+DWORD WINAPI run(void* argument)
+{
+    call* c = static_cast<call*>(argument);
+    std::fesetenv(&c->environment);
+    c->result = c->function(stack_extent::from_here(c->stack_bytes), c->context);
+    return 0;
+}
+
+// The smallest stack worth a thread of its own, and what the guard pages at
+// the end of the calling thread's stack and the function's own frames take
+// beyond what it counts.
+constexpr std::size_t smallest_stack = std::size_t{1} << 20;
+constexpr std::size_t stack_margin = std::size_t{256} << 10;
+
+// Room left on the calling thread's stack: from here down to the start of
+// its reservation, which is the lowest address it may grow to.
+std::size_t room_on_this_stack()
+{
+    const char here = 0;
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(&here, &region, sizeof region) == 0)
+        return 0;
+    const std::size_t below =
+        static_cast<std::size_t>(&here - static_cast<const char*>(region.AllocationBase));
+    return below > stack_margin ? below - stack_margin : 0;
+}
+
+std::uint64_t left_under(std::uint64_t limit, std::uint64_t used)
+{
+    return limit > used ? limit - used : 0;
+}
+
+}  // namespace
+
+// The stack is reserved, not committed, so only the part that the recursion
+// reaches costs memory. Where the address space cannot hold it, as it may not
+// in a 32-bit process, a smaller one is asked for, down to a megabyte;
+// failing that, the function runs on the caller's stack.
+double call_on_stack(std::size_t stack_bytes,
+                     double (*function)(const stack_extent&, void*),
+                     void* context)
+{
+    for (std::size_t size = stack_bytes; size >= smallest_stack; size /= 2) {
+        call c{function, context, size, {}, 0};
+        std::fegetenv(&c.environment);
+        HANDLE thread =
+            CreateThread(nullptr, size, run, &c, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        if (!thread)
+            continue;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        return c.result;
+    }
+    return function(stack_extent::from_here(room_on_this_stack()), context);
+}
+
+// Windows caps memory through the job object a process runs in: a limit on
+// each process's committed memory, on the whole job's, or both. What the job
+// has committed now is not told, only the most it ever had, which is taken
+// for it: the answer may be less than the truth, never more.
+std::uint64_t memory_left_under_cap()
+{
+    std::uint64_t left = std::numeric_limits<std::uint64_t>::max();
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
+    if (!QueryInformationJobObject(
+            nullptr, JobObjectExtendedLimitInformation, &job, sizeof job, nullptr))
+        return left;
+    const DWORD flags = job.BasicLimitInformation.LimitFlags;
+    if (flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) {
+        PROCESS_MEMORY_COUNTERS_EX process{};
+        process.cb = sizeof process;
+        const bool known =
+            K32GetProcessMemoryInfo(GetCurrentProcess(),
+                                    reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&process),
+                                    sizeof process);
+        left = left_under(job.ProcessMemoryLimit,
+                          known ? process.PrivateUsage : job.ProcessMemoryLimit);
+    }
+    if (flags & JOB_OBJECT_LIMIT_JOB_MEMORY)
+        left = std::min(left, left_under(job.JobMemoryLimit, job.PeakJobMemoryUsed));
+    return left;
+}

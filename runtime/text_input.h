@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "platform/system.h"
+
+// Where a text_input's bytes come from.
+class byte_source
+{
+public:
+    // Up to size bytes; 0 at the end or on an error.
+    virtual std::size_t read(char* into, std::size_t size) = 0;
+
+protected:
+    ~byte_source() = default;
+};
+
+// A file's bytes; one that cannot be opened or read has none.
+class file_bytes final : public byte_source
+{
+public:
+    explicit file_bytes(const char* path) : file(binary_file::open_for_reading(path)) {}
+    std::size_t read(char* into, std::size_t size) override { return file.read(into, size); }
+
+private:
+    binary_file file;
+};
+
+// Bytes in memory, as a file holding them would give them.
+class memory_bytes final : public byte_source
+{
+public:
+    explicit memory_bytes(std::string_view bytes) : rest(bytes) {}
+    std::size_t read(char* into, std::size_t size) override;
+
+private:
+    std::string_view rest;
+};
+
+// Bytes read the way the original's text-mode stream read them: CR LF comes
+// in as LF (a lone CR stays), and the byte 0x1A ends the file. They are
+// streamed through a buffer of fixed size, so memory does not grow with
+// their length.
+class text_input
+{
+public:
+    static constexpr int end_of_file = -1;
+    static constexpr std::size_t lookahead = 64;
+    // The buffer a file is read through: large reads, few calls.
+    static constexpr std::size_t file_buffer_size = 64 * 1024 + lookahead;
+    // Room for what peek() shows, the character before it for a put-back,
+    // a CR held back, and the zeros after the end.
+    static constexpr std::size_t smallest_buffer = 2 * lookahead + 2;
+
+    // Reads source through buffer, of at least smallest_buffer bytes.
+    text_input(byte_source& source, std::span<char> buffer);
+    text_input(const text_input&) = delete;
+    text_input& operator=(const text_input&) = delete;
+
+    // The next character as 0..255, or end_of_file; once the input has ended,
+    // every further call gives end_of_file again.
+    int get()
+    {
+        if (next == end && !fill(1)) {
+            ended = true;
+            return end_of_file;
+        }
+        return static_cast<unsigned char>(*next++);
+    }
+
+    // Puts back the character just taken; has no effect once the input has ended.
+    void unget()
+    {
+        if (!ended)
+            --next;
+    }
+
+    // Takes characters, narrowed to signed char, for as long as keep(c) is
+    // true, exactly as repeated get() would; the first character it is false
+    // for stays untaken. Scanners use it to run over the buffer at full speed.
+    template <class Predicate>
+    void take_while(Predicate keep)
+    {
+        do {
+            char* taken = next;
+            while (taken < end && keep(static_cast<signed char>(*taken))) ++taken;
+            next = taken;
+        } while (next == end && fill(1));
+    }
+
+    // The next lookahead characters, without taking them; past the end of
+    // the input they read as '\0'. Scanners use it to look at many at once.
+    const char* peek()
+    {
+        if (static_cast<std::size_t>(end - next) < lookahead)
+            fill(lookahead);
+        return next;
+    }
+
+    // Takes n characters that peek() has shown.
+    void skip(std::size_t n) { next += n; }
+
+private:
+    bool fill(std::size_t wanted);
+
+    byte_source& source;
+    char* const buffer;
+    char* const buffer_end;  // where read bytes stop and the lookahead's zeros start
+    bool ended = false;
+    bool stop_reading = false;  // a 0x1A has been read: nothing after it counts
+    bool held_cr = false;       // a CR at the end of a read waits for the next byte
+    char* next;
+    char* end;
+};

@@ -1,0 +1,155 @@
+// The library as its callers meet it: the lines for values, deep input, many
+// threads at once, and a caller's own floating-point mode. That its line is
+// the program's for every input of the black-box tables, those tests check.
+
+#include <evaluate.h>
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/system.h"
+
+namespace
+{
+
+std::string repeat(const std::string& text, std::size_t times)
+{
+    std::string repeated;
+    repeated.reserve(text.size() * times);
+    for (std::size_t i = 0; i < times; ++i) repeated += text;
+    return repeated;
+}
+
+std::string nested(std::size_t depth, const std::string& inside)
+{
+    return repeat("(", depth) + inside + repeat(")", depth);
+}
+
+TEST(library, writes_the_line_for_a_value)
+{
+    const std::pair<double, std::string> lines[] = {
+        {5, "5.00000000000000E+0000"},
+        {14, "1.40000000000000E+0001"},
+        {-5, "-5.00000000000000E+0000"},
+        {0, "0.00000000000000E+0000"},
+        {0.5, "5.00000000000000E-0001"},
+        {123456789, "1.23456800000000E+0008"},
+        {99999996, "1.00000000000000E+0008"},
+        {1e20, "1.00000000000000E+0020"},
+        {1e-7, "1.00000000000000E-0007"},
+        {-std::numeric_limits<double>::infinity(), "-1.#INF0000000000E+0000"},
+        {-std::numeric_limits<double>::quiet_NaN(), "-1.#IND0000000000E+0000"}};
+    for (const auto& [value, line] : lines) EXPECT_EQ(evaluate::line(value), line) << value;
+}
+
+TEST(library, value_is_the_double_the_program_computes)
+{
+    EXPECT_EQ(evaluate::value("2+3*4"), 14);
+    EXPECT_EQ(evaluate::value("0.336"), 0.336);
+    EXPECT_EQ(evaluate::value("33248614999999996"), 33248614999999996.0);
+    EXPECT_EQ(evaluate::value("1+2\r\n+3"), 3);
+    EXPECT_EQ(evaluate::value(std::string("1+2\0+3", 6)), 3);
+    EXPECT_TRUE(std::signbit(evaluate::value("(0-1)*0")));
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(evaluate::value("0/0")), 0xFFF8000000000000);
+}
+
+// Deep input starts over on a stack of its own, with the program's limit; a
+// thread with a small stack of its own can call it.
+TEST(library, nests_as_deep_as_the_program)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {nested(129, "2"), "2.00000000000000E+0000"},
+        {nested(1000000, "1"), "1.00000000000000E+0000"},
+        {nested(1000001, "1"), "-1.#IND0000000000E+0000"},
+        {repeat("(", 3000000), "-1.#IND0000000000E+0000"},
+        {repeat(nested(200, "1") + "+", 100) + "1", "1.01000000000000E+0002"}};
+    for (const auto& [input, line] : cases) {
+        EXPECT_EQ(evaluate::line(input), line) << input.size() << " characters";
+        auto on_a_small_stack = [&input](const stack_extent&) { return evaluate::value(input); };
+        const double value = call_on_stack(std::size_t{1} << 20, on_a_small_stack);
+        EXPECT_EQ(evaluate::line(value), line) << input.size() << " characters, small stack";
+    }
+}
+
+// Threads that call at once, each on inputs whose numbers lie in every binade
+// and so need every table of the number reader, get the lines one thread gets.
+TEST(library, threads_get_the_lines_one_thread_gets)
+{
+    std::vector<std::string> inputs;
+    for (int e = 0; e < 53; ++e)
+        inputs.push_back(std::to_string((std::uint64_t{1} << e) + 3) + ".1234567890123/7*3-" +
+                         std::to_string(e) + ".999");
+    inputs.push_back(nested(5000, "1+2"));
+    std::vector<std::vector<std::string>> lines(4);
+    std::vector<std::thread> threads;
+    for (std::vector<std::string>& thread_lines : lines)
+        threads.emplace_back([&inputs, &thread_lines] {
+            for (int round = 0; round < 20; ++round)
+                for (const std::string& input : inputs) thread_lines.push_back(evaluate::line(input));
+        });
+    for (std::thread& thread : threads) thread.join();
+
+    std::vector<std::string> alone;
+    for (int round = 0; round < 20; ++round)
+        for (const std::string& input : inputs) alone.push_back(evaluate::line(input));
+    for (const std::vector<std::string>& thread_lines : lines) EXPECT_EQ(thread_lines, alone);
+}
+
+#if defined(__i386__) || defined(__x86_64__)
+// The x87 unit's precision control: 0x200 is 53 bits, 0x300 64 bits.
+unsigned short x87_control()
+{
+    unsigned short control;
+    asm volatile("fnstcw %0" : "=m"(control));
+    return control;
+}
+void set_x87_control(unsigned short control)
+{
+    asm volatile("fldcw %0" : : "m"(control));
+}
+#else
+unsigned short x87_control()
+{
+    return 0;
+}
+void set_x87_control(unsigned short) {}
+#endif
+
+// A caller that rounds upward, with the x87 unit at 53 bits where there is
+// one, gets the same values as any other, and keeps its mode.
+TEST(library, the_callers_floating_point_mode_changes_nothing)
+{
+    const std::string inputs[] = {"1/3", "2/3*3-2", "0.1+0.2-0.3", "1/1" + std::string(308, '0'),
+                                  "0.3333333333333333333333"};
+    std::vector<std::uint64_t> plain;
+    for (const std::string& input : inputs)
+        plain.push_back(std::bit_cast<std::uint64_t>(evaluate::value(input)));
+    const std::string plain_line = evaluate::line(1.0 / 3);
+
+    const unsigned short control = x87_control();
+    ASSERT_EQ(std::fesetround(FE_UPWARD), 0);
+    set_x87_control(static_cast<unsigned short>((x87_control() & ~0x300) | 0x200));
+    std::vector<std::uint64_t> in_callers_mode;
+    for (const std::string& input : inputs)
+        in_callers_mode.push_back(std::bit_cast<std::uint64_t>(evaluate::value(input)));
+    const std::string line_in_callers_mode = evaluate::line(1.0 / 3);
+    const int rounding_after = std::fegetround();
+    const unsigned short control_after = x87_control();
+    set_x87_control(control);
+    std::fesetround(FE_TONEAREST);
+
+    EXPECT_EQ(in_callers_mode, plain);
+    EXPECT_EQ(line_in_callers_mode, plain_line);
+    EXPECT_EQ(rounding_after, FE_UPWARD);
+    EXPECT_EQ(control_after & 0x300, 0x200);
+}
+
+}  // namespace
