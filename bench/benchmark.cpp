@@ -1,5 +1,7 @@
 // Generates large inputs, runs the program, its peers (perl, bc) and cat on
-// them in turn, and prints throughput, ratios and peak memory. Usage:
+// them in turn, and prints throughput, ratios and peak memory; then the
+// library's calls per second on a short expression, and its speed on a long
+// one against the program's. Usage:
 //   benchmark MEASURE EVALUATE [MEGABYTES] [ROUNDS]
 // where MEASURE is the small program that times a command and reads its peak
 // memory.
@@ -9,7 +11,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <evaluate.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -267,6 +272,38 @@ int main(int argc, char** argv)
     std::printf("peak memory on \"2+3*4\": %ld KB; /bin/true measured the same way: %ld KB\n",
                 small_peak,
                 true_peak);
+    std::fflush(stdout);
+
+    // The library: calls on a short expression for a second, and the call
+    // on a flat expression of 10 MB, in turn with the program on the same bytes.
+    using clock = std::chrono::steady_clock;
+    const auto seconds_since = [](clock::time_point start) {
+        return std::chrono::duration<double>(clock::now() - start).count();
+    };
+    long calls = 0;
+    const clock::time_point calls_start = clock::now();
+    while (seconds_since(calls_start) < 1)
+        for (int i = 0; i < 1000; ++i, ++calls)
+            if (evaluate::line("2+3*4").size() != 22)
+                return 1;
+    std::printf("\nlibrary, \"2+3*4\": %.0f calls of line() a second\n",
+                calls / seconds_since(calls_start));
+
+    const std::string flat_10 = flat.substr(0, 10000000);
+    write_file(input, flat_10);
+    std::vector<double> library_times, program_times;
+    volatile double value = 0;
+    for (int round = 0; round < rounds; ++round) {
+        const clock::time_point start = clock::now();
+        value = evaluate::value(flat_10);
+        library_times.push_back(seconds_since(start));
+        program_times.push_back(run({evaluate}, dir).seconds);
+    }
+    std::printf("library, 10 MB flat: %.0f MB/s; the program %.0f MB/s (library x%.2f)\n",
+                10 / median(library_times),
+                10 / median(program_times),
+                median_ratio(program_times, library_times));
+    static_cast<void>(value);
     fs::remove_all(dir);
     fs::remove(dir.parent_path() / (dir.filename().string() + ".figures"));
     return 0;
