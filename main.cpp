@@ -16,13 +16,12 @@
 // its line. The files close in the opposite order.
 int main()
 {
-    file_bytes input_file("input.txt");
-    std::array<char, text_input::file_buffer_size> buffer;
-    text_input input(input_file, buffer);
+    file_bytes input("input.txt");
     text_output output("output.txt");
 
-    auto evaluation_on = [&input](const stack_extent& stack) {
-        return evaluate_expression(input, stack).value;
+    std::array<char, text_input::file_buffer_size> buffer;
+    auto evaluation_on = [&input, &buffer](const stack_extent& stack) {
+        return evaluate_expression(input, buffer, stack).value;
     };
     const double value = call_on_stack(nesting_budget::full_stack, evaluation_on);
     output.write_line(evaluate::line(value));

@@ -34,9 +34,18 @@ public:
     extended_mode()
     {
         std::fegetenv(&callers);
+        // MinGW's default is whatever the program started with, so there
+        // the x87's own is named.
+#ifdef FE_PC64_ENV
+        std::fesetenv(FE_PC64_ENV);
+#else
         std::fesetenv(FE_DFL_ENV);
+#endif
     }
-    ~extended_mode() { std::fesetenv(&callers); }
+    ~extended_mode()
+    {
+        std::fesetenv(&callers);
+    }
     extended_mode(const extended_mode&) = delete;
     extended_mode& operator=(const extended_mode&) = delete;
 

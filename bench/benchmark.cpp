@@ -6,12 +6,11 @@
 // where MEASURE is the small program that times a command and reads its peak
 // memory.
 
+#include <evaluate.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <evaluate.h>
 
 #include <algorithm>
 #include <chrono>

@@ -4,61 +4,68 @@
 #include "nesting.h"
 #include "number.h"
 
-// One function per rule, each reading from `in` with the two operations of
-// the original's stream, take a character and put back the one just taken,
-// and passing the nesting budget on to the next.
+// One function per rule, each passed the state of the evaluation: the input,
+// read with the two operations of the original's stream, take a character
+// and put back the one just taken; and the nesting budget. One pointer, so
+// that a bracket's chain of frames is as small as it can be.
 namespace
 {
 
-double expr(text_input& in, nesting_budget& nesting);
+struct parse_state {
+    text_input in;
+    nesting_budget nesting;
+};
+
+double expr(parse_state& p);
 
 // operand: "(" expr <any character> | number
 // The character after the bracketed expression is taken for the closing
-// bracket, whatever it is.
-double skobki(text_input& in, nesting_budget& nesting)
+// bracket, whatever it is. Kept out of factor, where it would add to the
+// frame that every open bracket keeps.
+[[gnu::noinline]] double skobki(parse_state& p)
 {
-    signed char c = in.get();
+    signed char c = p.in.get();
     if (c != '(') {
-        in.unget();
-        return number(in);
+        p.in.unget();
+        return number(p.in);
     }
-    if (!nesting.enter())
+    if (!p.nesting.enter())
         return default_nan;
-    double v = expr(in, nesting);
-    in.get();
-    nesting.leave();
+    double v = expr(p);
+    p.in.get();
+    p.nesting.leave();
     return v;
 }
 
 // term: operand { ("*" | "/") operand }
-double factor(text_input& in, nesting_budget& nesting)
+double factor(parse_state& p)
 {
-    double v = skobki(in, nesting);
+    double v = skobki(p);
     for (;;) {
-        signed char c = in.get();
+        signed char c = p.in.get();
         if (c == '*') {
-            v = product(v, skobki(in, nesting));
+            v = product(v, skobki(p));
         } else if (c == '/') {
-            v = quotient(v, skobki(in, nesting));
+            v = quotient(v, skobki(p));
         } else {
-            in.unget();
+            p.in.unget();
             return v;
         }
     }
 }
 
 // expression: term { ("+" | "-") term }
-double expr(text_input& in, nesting_budget& nesting)
+double expr(parse_state& p)
 {
-    double v = factor(in, nesting);
+    double v = factor(p);
     for (;;) {
-        signed char c = in.get();
+        signed char c = p.in.get();
         if (c == '+') {
-            v = sum(v, factor(in, nesting));
+            v = sum(v, factor(p));
         } else if (c == '-') {
-            v = difference(v, factor(in, nesting));
+            v = difference(v, factor(p));
         } else {
-            in.unget();
+            p.in.unget();
             return v;
         }
     }
@@ -66,10 +73,12 @@ double expr(text_input& in, nesting_budget& nesting)
 
 }  // namespace
 
-evaluation evaluate_expression(text_input& in, const stack_extent& stack)
+evaluation evaluate_expression(byte_source& source,
+                               std::span<char> buffer,
+                               const stack_extent& stack)
 {
     const extended_mode mode;
-    nesting_budget nesting(stack);
-    const double value = expr(in, nesting);
-    return {value, nesting.stack_ran_short()};
+    parse_state p{text_input(source, buffer), nesting_budget(stack)};
+    const double value = expr(p);
+    return {value, p.nesting.stack_ran_short()};
 }

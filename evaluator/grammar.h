@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "platform/system.h"
 #include "runtime/text_input.h"
 
@@ -10,7 +12,11 @@ struct evaluation {
     bool stack_ran_short;
 };
 
-// Evaluates the expression that comes next in `in`, reading no further than
-// it goes, with as many brackets open at once as the nesting budget allows on
-// stack, the stack it runs on; in the arithmetic's own mode.
-evaluation evaluate_expression(text_input& in, const stack_extent& stack);
+// Evaluates the expression that the bytes of source begin with, read in text
+// mode through buffer (at least text_input::smallest_buffer bytes) and no
+// further than the expression goes, with as many brackets open at once as
+// the nesting budget allows on stack, the stack it runs on; in the
+// arithmetic's own mode.
+evaluation evaluate_expression(byte_source& source,
+                               std::span<char> buffer,
+                               const stack_extent& stack);

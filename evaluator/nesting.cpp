@@ -19,8 +19,7 @@ constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
 // The limit starts at the shallow nesting, or lower where the stack is small.
 nesting_budget::nesting_budget(const stack_extent& stack)
-    : stack(stack),
-      stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
+    : stack(stack), stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
 {
     limit = std::min(stack_limit, shallow_nesting);
 }

@@ -26,8 +26,7 @@ evaluation evaluate_bytes(std::string_view input, const stack_extent& stack)
 {
     memory_bytes bytes(input);
     std::array<char, buffer_size> buffer;
-    text_input in(bytes, buffer);
-    return evaluate_expression(in, stack);
+    return evaluate_expression(bytes, buffer, stack);
 }
 
 }  // namespace

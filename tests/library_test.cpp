@@ -3,7 +3,6 @@
 // the program's for every input of the black-box tables, those tests check.
 
 #include <evaluate.h>
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -93,7 +92,8 @@ TEST(library, threads_get_the_lines_one_thread_gets)
     for (std::vector<std::string>& thread_lines : lines)
         threads.emplace_back([&inputs, &thread_lines] {
             for (int round = 0; round < 20; ++round)
-                for (const std::string& input : inputs) thread_lines.push_back(evaluate::line(input));
+                for (const std::string& input : inputs)
+                    thread_lines.push_back(evaluate::line(input));
         });
     for (std::thread& thread : threads) thread.join();
 
@@ -127,8 +127,8 @@ void set_x87_control(unsigned short) {}
 // one, gets the same values as any other, and keeps its mode.
 TEST(library, the_callers_floating_point_mode_changes_nothing)
 {
-    const std::string inputs[] = {"1/3", "2/3*3-2", "0.1+0.2-0.3", "1/1" + std::string(308, '0'),
-                                  "0.3333333333333333333333"};
+    const std::string inputs[] = {
+        "1/3", "2/3*3-2", "0.1+0.2-0.3", "1/1" + std::string(308, '0'), "0.3333333333333333333333"};
     std::vector<std::uint64_t> plain;
     for (const std::string& input : inputs)
         plain.push_back(std::bit_cast<std::uint64_t>(evaluate::value(input)));

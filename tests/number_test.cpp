@@ -1,6 +1,8 @@
 // The number reader against the literal one-character-at-a-time reading of a
 // number, bit for bit, on random and adversarial text.
 
+#include "evaluator/number.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,7 +13,6 @@
 #include <vector>
 
 #include "arithmetic/extended.h"
-#include "evaluator/number.h"
 #include "runtime/text_input.h"
 
 namespace

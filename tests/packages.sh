@@ -1,15 +1,18 @@
 #!/bin/sh
 # Checks what a user installs: `cmake --install` from the release build, the
-# Debian package and the tarball that cpack made there, each unpacked into a
+# Debian packages and the tarball that cpack made there, each unpacked into a
 # scratch directory, whose program must write the right line and whose
-# manual page must render without a warning; and, given a Windows build
-# directory, that its zip holds the program and its documents, and that the
-# program writes the right line under wine.
+# manual page must render without a warning, and against whose library a
+# program builds, with CMake's find_package and with pkg-config, and writes
+# the program's lines; the README's example builds and prints what the
+# README says. Given a Windows build directory, its zip must hold the
+# program and its documents, and the program write the right line under wine.
 #
 #     tests/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
 
-wine=$(cd "$(dirname "$0")/../cmake" && pwd)/wine.sh
+source=$(cd "$(dirname "$0")/.." && pwd)
+wine=$source/cmake/wine.sh
 release=$(cd "$1" && pwd)
 windows=${2:+$(cd "$2" && pwd)}
 scratch=$(mktemp -d)
@@ -40,17 +43,79 @@ check_tree() {
     [ -z "$warnings" ] || fail "the manual page in $1 renders with warnings: $warnings"
 }
 
+# Inputs for the library, written with printf's escapes, and one deep enough
+# to need a stack of its own.
+mkdir "$scratch/inputs"
+n=0
+for input in '2+3*4' '1/3' '33248614999999996' '0.336' '(2\r\n*3' '1+2\032+3' '2+\n3' \
+    '-(2+3)' '(0-1)*0' '1/0' '-1/0' '0/0' '' 'abc' '1/1000000000000000000000'; do
+    n=$((n + 1))
+    printf "$input" >"$scratch/inputs/$n"
+done
+awk 'BEGIN { for (i = 0; i < 300000; ++i) printf "("; printf "7"; for (i = 0; i < 300000; ++i) printf ")" }' \
+    >"$scratch/inputs/deep"
+
+# The lines the program at $1 writes for the inputs, one a line.
+program_lines() {
+    for input in "$scratch"/inputs/*; do
+        run=$(mktemp -d "$scratch/run.XXXX")
+        cp "$input" "$run/input.txt"
+        (cd "$run" && "$1") || fail "$1 exited with $?"
+        cat "$run/output.txt"
+    done
+}
+
+# A tree's library, used by a program built against it with find_package
+# and with pkg-config, gives the lines of the tree's program; and the
+# README's example prints what the README says it prints.
+check_library() {
+    expected=$(program_lines "$1/bin/evaluate")
+    build=$(mktemp -d "$scratch/consumer.XXXX")
+    cmake -S "$source/tests/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$1" >/dev/null ||
+        fail "find_package(evaluate) finds no package in $1"
+    cmake --build "$build" >/dev/null || fail "a program does not build against $1 with CMake"
+    [ "$("$build/consumer" "$scratch"/inputs/*)" = "$expected" ] ||
+        fail "the library in $1, found by CMake, gives other lines than the program"
+
+    pc_dir=$(dirname "$(find "$1" -name evaluate.pc)")
+    flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs evaluate) ||
+        fail "pkg-config finds no evaluate in $pc_dir"
+    c++ -std=c++17 -o "$build/by_pkg_config" "$source/tests/consumer/consumer.cpp" $flags ||
+        fail "a program does not build against $1 with pkg-config"
+    [ "$("$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
+        fail "the library in $1, found by pkg-config, gives other lines than the program"
+
+    # The README's first C++ block, and the block after it: what it prints.
+    awk '/^```cpp$/ { code = 1; next } code && /^```$/ { exit } code' "$source/README.md" \
+        >"$build/example.cpp"
+    awk '/^```cpp$/ { block = 1; next } block == 1 && /^```$/ { block = 2; next }
+         block == 2 && /^```/ { block = 3; next } block == 3 && /^```$/ { exit }
+         block == 3' "$source/README.md" >"$build/example.expected"
+    c++ -std=c++17 -o "$build/example" "$build/example.cpp" $flags ||
+        fail "the README's example does not build against $1"
+    "$build/example" | cmp -s - "$build/example.expected" ||
+        fail "the README's example prints '$("$build/example")'"
+}
+
 cmake --install "$release" --prefix "$scratch/installed" >/dev/null
 check_tree "$scratch/installed"
+check_library "$scratch/installed"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
-deb=$(ls "$release"/evaluate_*.deb)
-[ "$(dpkg-deb -f "$deb" Package)" = evaluate ] || fail "$deb is not named evaluate"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
-[ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
-    fail "$deb is not for $(dpkg --print-architecture)"
-dpkg-deb -x "$deb" "$scratch/deb"
+# The program and the development package, each of its own name, version
+# and architecture, unpacked into one tree as both installed would be.
+for package in evaluate libevaluate-dev; do
+    deb=$(ls "$release/${package}_"*.deb)
+    [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
+        fail "$deb is not for $(dpkg --print-architecture)"
+    dpkg-deb -x "$deb" "$scratch/deb"
+done
+dpkg-deb -c "$release"/evaluate_*.deb | grep -q -e '\.a$' -e '\.h$' &&
+    fail "the program's package holds the library's files"
 check_tree "$scratch/deb/usr"
+check_library "$scratch/deb/usr"
 
 mkdir "$scratch/tgz"
 tar -xzf "$release"/evaluate-*.tar.gz -C "$scratch/tgz"
@@ -66,4 +131,4 @@ if [ -n "$windows" ]; then
     (cd "$scratch/zip" && cmake -E tar xf "$zip")
     writes_the_line "$(echo "$scratch"/zip/evaluate-*)/bin/evaluate.exe" "$wine" '\r\n'
 fi
-echo "packages: install tree, $(basename "$deb"), tarball${windows:+ and $(basename "$zip")} hold a working program"
+echo "packages: install tree, Debian packages, tarball${windows:+ and $(basename "$zip")} hold a working program; the library builds into programs that write its lines"

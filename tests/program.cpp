@@ -1,13 +1,12 @@
 #include "program.h"
 
+#include <evaluate.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <evaluate.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -174,8 +173,8 @@ memory_cgroup::memory_cgroup(std::size_t limit_bytes)
             "the tests run in no group of a cgroup v1 memory controller at /sys/fs/cgroup/memory");
     std::string pattern = (parent / "evaluate-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a memory control group in " + parent.string() +
-                                 ": " + std::strerror(errno));
+        throw std::runtime_error("cannot make a memory control group in " + parent.string() + ": " +
+                                 std::strerror(errno));
     group = pattern;
     std::ofstream limit(group / "memory.limit_in_bytes");
     limit << limit_bytes << std::flush;
@@ -216,6 +215,7 @@ std::string evaluate_input(const std::string& input)
     run_result run = run_evaluate(dir);
     expect_quiet_success(run);
     const std::string written = dir.read("output.txt");
-    EXPECT_EQ(evaluate::line(input) + line_end, written) << "the library's line is not the program's";
+    EXPECT_EQ(evaluate::line(input) + line_end, written)
+        << "the library's line is not the program's";
     return written;
 }

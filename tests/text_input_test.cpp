@@ -67,8 +67,8 @@ TEST_P(text_input_test, reads_as_text_mode)
 // size it may have: here ones whose edges fall everywhere.
 TEST_P(text_input_test, reads_bytes_in_memory_as_a_file)
 {
-    for (std::size_t size : {text_input::smallest_buffer, text_input::smallest_buffer + 1,
-                             std::size_t{1000}}) {
+    for (std::size_t size :
+         {text_input::smallest_buffer, text_input::smallest_buffer + 1, std::size_t{1000}}) {
         memory_bytes bytes(GetParam().raw);
         std::vector<char> buffer(size);
         text_input in(bytes, buffer);

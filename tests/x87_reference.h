@@ -34,7 +34,6 @@ operand double_operand(double value);
 operand extended_operand(x87_parts parts);
 std::string describe(const operand& o);
 
-
 // The extended result and the double it stores as.
 struct outcome {
     x87_parts extended;
