@@ -50,7 +50,7 @@ n=0
 for input in '2+3*4' '1/3' '33248614999999996' '0.336' '(2\r\n*3' '1+2\032+3' '2+\n3' \
     '-(2+3)' '(0-1)*0' '1/0' '-1/0' '0/0' '' 'abc' '1/1000000000000000000000'; do
     n=$((n + 1))
-    printf "$input" >"$scratch/inputs/$n"
+    printf -- "$input" >"$scratch/inputs/$n"
 done
 awk 'BEGIN { for (i = 0; i < 300000; ++i) printf "("; printf "7"; for (i = 0; i < 300000; ++i) printf ")" }' \
     >"$scratch/inputs/deep"
