@@ -70,7 +70,8 @@ TEST(library, nests_as_deep_as_the_program)
         {nested(1000001, "1"), "-1.#IND0000000000E+0000"},
         {repeat("(", 3000000), "-1.#IND0000000000E+0000"},
         {repeat(nested(200, "1") + "+", 100) + "1", "1.01000000000000E+0002"}};
-    for (const auto& [input, line] : cases) {
+    for (const auto& [deep_input, line] : cases) {
+        const std::string& input = deep_input;
         EXPECT_EQ(evaluate::line(input), line) << input.size() << " characters";
         auto on_a_small_stack = [&input](const stack_extent&) { return evaluate::value(input); };
         const double value = call_on_stack(std::size_t{1} << 20, on_a_small_stack);
