@@ -41,7 +41,9 @@ TEST(deep_stack, the_function_may_use_the_stack_it_is_told_of)
     }
 }
 
-// Deeper frames have taken more of the stack, by about their size.
+// Deeper frames have taken more of the stack: at least a return address and
+// a frame pointer each, at most their size and some (a sanitizer may keep the
+// array elsewhere).
 [[gnu::noinline]] std::size_t in_use_below(const stack_extent& stack, int frames)
 {
     volatile char frame[1000];
@@ -57,7 +59,7 @@ TEST(deep_stack, in_use_grows_with_the_frames)
         return static_cast<double>(in_use_below(stack, 100) - in_use_below(stack, 0));
     };
     const double grown = call_on_stack(std::size_t{1} << 20, measure);
-    EXPECT_GE(grown, 100 * 1000.0);
+    EXPECT_GE(grown, 100 * 16.0);
     EXPECT_LT(grown, 100 * 4000.0);
 }
 
