@@ -8,10 +8,32 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
+# An RPM package too where rpmbuild is there to make it.
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
 else()
     set(CPACK_GENERATOR DEB TGZ)
+    find_program(RPMBUILD rpmbuild)
+    if(RPMBUILD)
+        list(APPEND CPACK_GENERATOR RPM)
+    endif()
+endif()
+
+# The packages' files carry the time of the last commit, so that the same
+# commit gives the same packages, byte for byte: CPack takes it from
+# SOURCE_DATE_EPOCH, which this file sets when it packs, unless it is set.
+find_package(Git QUIET)
+if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(commit_time)
+    file(WRITE ${PROJECT_BINARY_DIR}/package_time.cmake
+        "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+        "    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})\n"
+        "endif()\n")
+    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_time.cmake)
 endif()
 
 # The program and the library are linked statically, so neither package
@@ -40,5 +62,12 @@ an expression given as the bytes of an input file, and the line the program
 writes for a value, the same to the last bit on every machine. With the
 header evaluate.h, a CMake package (find_package(evaluate), target
 evaluate::evaluate) and a pkg-config file (evaluate).")
+
+# RPM: the same two parts, named as Fedora names a tool and its library.
+set(CPACK_RPM_COMPONENT_INSTALL ON)
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PROGRAM_PACKAGE_NAME evaluate)
+set(CPACK_RPM_DEVELOPMENT_PACKAGE_NAME evaluate-devel)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
 
 include(CPack)
