@@ -54,8 +54,9 @@ round brackets) from input.txt in the current directory and writes its value
 to output.txt as one line in a fixed scientific notation, such as
 1.40000000000000E+0001 for 2+3*4. Every step is computed as the x87 unit
 computes it, with a 64-bit significand, on every machine, so the line is the
-same to the last bit everywhere. It never reports an error: every input gets
-a line, and the exit status is always 0. See evaluate(1).")
+same to the last bit everywhere. Every input gets a line; only where
+output.txt cannot be written does it report an error, with exit status 1.
+See evaluate(1).")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "The evaluator of the evaluate program as a static C++ library: the value of
 an expression given as the bytes of an input file, and the line the program
