@@ -105,6 +105,8 @@ TEST(library, threads_get_the_lines_one_thread_gets)
 }
 
 #if defined(__i386__) || defined(__x86_64__)
+constexpr bool has_x87 = true;
+
 // The x87 unit's precision control: 0x200 is 53 bits, 0x300 64 bits.
 unsigned short x87_control()
 {
@@ -117,6 +119,8 @@ void set_x87_control(unsigned short control)
     asm volatile("fldcw %0" : : "m"(control));
 }
 #else
+constexpr bool has_x87 = false;
+
 unsigned short x87_control()
 {
     return 0;
@@ -150,7 +154,8 @@ TEST(library, the_callers_floating_point_mode_changes_nothing)
     EXPECT_EQ(in_callers_mode, plain);
     EXPECT_EQ(line_in_callers_mode, plain_line);
     EXPECT_EQ(rounding_after, FE_UPWARD);
-    EXPECT_EQ(control_after & 0x300, 0x200);
+    if (has_x87)
+        EXPECT_EQ(control_after & 0x300, 0x200);
 }
 
 }  // namespace
