@@ -154,8 +154,9 @@ TEST(library, the_callers_floating_point_mode_changes_nothing)
     EXPECT_EQ(in_callers_mode, plain);
     EXPECT_EQ(line_in_callers_mode, plain_line);
     EXPECT_EQ(rounding_after, FE_UPWARD);
-    if (has_x87)
+    if (has_x87) {
         EXPECT_EQ(control_after & 0x300, 0x200);
+    }
 }
 
 }  // namespace
