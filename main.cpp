@@ -1,8 +1,13 @@
 // Evaluates the arithmetic expression in "input.txt" and writes its value to
 // "output.txt" as one line in a fixed scientific notation: "2+3*4" gives
-// "1.40000000000000E+0001". It reports nothing and always exits with 0.
+// "1.40000000000000E+0001". It says nothing and exits with 0, but where
+// "output.txt" cannot be written: then one line on standard error tells why,
+// and the status is 1, so that no script takes an old result for the new.
 
 #include <array>
+#include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "evaluate.h"
 #include "evaluator/grammar.h"
@@ -10,20 +15,64 @@
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 
+namespace
+{
+
+constexpr const char* output_name = "output.txt";
+
+constexpr std::string_view usage =
+    "Usage: evaluate\n"
+    "Evaluates the arithmetic expression in input.txt, in the current directory,\n"
+    "and writes its value to output.txt there, as one line such as\n"
+    "1.40000000000000E+0001. It takes no arguments; any others are ignored.\n"
+    "\n"
+    "  --help     show this and exit, touching no file\n"
+    "  --version  show the version and exit, touching no file\n"
+    "\n"
+    "The manual: man evaluate.\n";
+
+// Shows text on standard output; 0, or 1 where it could not be shown.
+int show(std::string_view text)
+{
+    const bool shown =
+        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
+    return shown ? 0 : 1;
+}
+
+// The one message, and the status that tells a script the result is not there.
+int cannot_write(const std::string& reason)
+{
+    std::fprintf(stderr, "evaluate: %s: %s\n", output_name, reason.c_str());
+    return 1;
+}
+
+}  // namespace
+
 // As the original started: "input.txt" opened for reading, then
 // "output.txt" created or emptied, even if nothing is ever read; then the
 // one evaluation, on a stack that holds the most brackets there may be, and
 // its line. The files close in the opposite order.
-int main()
+int main(int argc, char** argv)
 {
+    // Asked the usual way for help or the version, it shows that and touches
+    // no file; any other argument is ignored.
+    if (argc == 2 && std::string_view(argv[1]) == "--help")
+        return show(usage);
+    if (argc == 2 && std::string_view(argv[1]) == "--version")
+        return show("evaluate " EVALUATE_VERSION "\n");
+
+    open_standard_streams();
     file_bytes input("input.txt");
-    text_output output("output.txt");
+    text_output output(output_name);
+    if (!output.is_open())
+        return cannot_write(last_error_text());
 
     std::array<char, text_input::file_buffer_size> buffer;
     auto evaluation_on = [&input, &buffer](const stack_extent& stack) {
         return evaluate_expression(input, buffer, stack).value;
     };
     const double value = call_on_stack(nesting_budget::full_stack, evaluation_on);
-    output.write_line(evaluate::line(value));
+    if (!output.write_line(evaluate::line(value)) || !output.close())
+        return cannot_write(last_error_text());
     return 0;
 }

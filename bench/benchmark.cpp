@@ -1,7 +1,7 @@
-// Generates large inputs, runs the program, its peers (perl, bc) and cat on
-// them in turn, and prints throughput, ratios and peak memory; then the
-// library's calls per second on a short expression, and its speed on a long
-// one against the program's. Usage:
+// Generates large inputs, runs the program and cat on each in turn, and its
+// peers (perl, bc -l) on the flat expression too, and prints throughput,
+// ratios and peak memory; then the library's calls per second on a short
+// expression, and its speed on a long one against the program's. Usage:
 //   benchmark MEASURE EVALUATE [MEGABYTES] [ROUNDS]
 // where MEASURE is the small program that times a command and reads its peak
 // memory.
@@ -119,7 +119,8 @@ std::string random_digits(std::size_t size, std::mt19937_64& random)
     return text;
 }
 
-// x with the given number of decimals, or "-" for a figure not measured.
+// x with the given number of decimals; a figure not measured is shown as "-"
+// by the caller instead.
 std::string fixed(double x, int decimals)
 {
     char text[32];

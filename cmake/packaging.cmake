@@ -8,10 +8,32 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
+# An RPM package too where rpmbuild is there to make it.
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
 else()
     set(CPACK_GENERATOR DEB TGZ)
+    find_program(RPMBUILD rpmbuild)
+    if(RPMBUILD)
+        list(APPEND CPACK_GENERATOR RPM)
+    endif()
+endif()
+
+# The packages' files carry the time of the last commit, so that the same
+# commit gives the same packages, byte for byte: CPack takes it from
+# SOURCE_DATE_EPOCH, which this file sets when it packs, unless it is set.
+find_package(Git QUIET)
+if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+endif()
+if(commit_time)
+    file(WRITE ${PROJECT_BINARY_DIR}/package_time.cmake
+        "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+        "    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})\n"
+        "endif()\n")
+    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_time.cmake)
 endif()
 
 # The program and the library are linked statically, so neither package
@@ -32,13 +54,21 @@ round brackets) from input.txt in the current directory and writes its value
 to output.txt as one line in a fixed scientific notation, such as
 1.40000000000000E+0001 for 2+3*4. Every step is computed as the x87 unit
 computes it, with a 64-bit significand, on every machine, so the line is the
-same to the last bit everywhere. It never reports an error: every input gets
-a line, and the exit status is always 0. See evaluate(1).")
+same to the last bit everywhere. Every input gets a line; only where
+output.txt cannot be written does it report an error, with exit status 1.
+See evaluate(1).")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
     "The evaluator of the evaluate program as a static C++ library: the value of
 an expression given as the bytes of an input file, and the line the program
 writes for a value, the same to the last bit on every machine. With the
 header evaluate.h, a CMake package (find_package(evaluate), target
 evaluate::evaluate) and a pkg-config file (evaluate).")
+
+# RPM: the same two parts, named as Fedora names a tool and its library.
+set(CPACK_RPM_COMPONENT_INSTALL ON)
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PROGRAM_PACKAGE_NAME evaluate)
+set(CPACK_RPM_DEVELOPMENT_PACKAGE_NAME evaluate-devel)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
 
 include(CPack)

@@ -31,9 +31,9 @@ bool in_number(signed char c)
 // divisors[k], the divisor multiplied by 10 once per character. It depends on
 // k alone, so it is computed once, up to the first infinite one: from there
 // on every digit adds nothing. A value at or above settled[k] no longer
-// moves: a digit at place k or later is at most half a unit in the value's
-// 64th bit, so the sum rounds back to the value. Both are found on first use,
-// in the arithmetic's own mode.
+// moves: no digit at place k or later changes it when the sum is rounded to
+// 64 bits (see find_places). Both are found on first use, in the
+// arithmetic's own mode.
 struct fraction_places {
     std::vector<double> divisors;
     std::vector<double> settled;
@@ -45,8 +45,16 @@ fraction_places find_places()
     p.divisors.push_back(1);
     while (p.divisors.back() < std::numeric_limits<double>::infinity())
         p.divisors.push_back(extended(p.divisors.back()) * 10.0);
-    // 9 / divisors[k] is within a factor of two of the largest such digit,
-    // and the bound allows another factor of two.
+    // With q = ilogb(9 / divisors[k]), a digit at place k or later adds at
+    // most 2^(q+1), however the quotients round; settled[k] is 2^(q+66). A
+    // value at or above it has its 64th significant bit worth at least
+    // 2^(q+3), half a unit there at least 2^(q+2): the digit is at most a
+    // quarter of a unit, so the 64-bit sum rounds back to the value itself,
+    // and the value, a double, is stored unchanged. That is a factor of two to
+    // spare in 64 bits (with 65 a digit could make a tie), and the store to a
+    // double, eleven bits coarser, would absorb far more. Even the exact sum
+    // of all the digits from place k on, about 10/9 of the largest, would not
+    // move the value.
     for (double divisor : p.divisors)
         p.settled.push_back(divisor < std::numeric_limits<double>::infinity()
                                 ? std::ldexp(1.0, std::ilogb(9 / divisor) + 66)

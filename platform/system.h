@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // A file read or written byte for byte through the system's own calls. The
@@ -34,6 +35,10 @@ public:
     // Writes all size bytes; false on an error, after which part may be written.
     bool write(const char* from, std::size_t size);
 
+    // Closes the file; false where the system reports an error, such as a
+    // write it had deferred and could not make.
+    bool close();
+
 private:
     // A descriptor or a handle: -1 is neither on either side.
     static constexpr std::intptr_t no_file = -1;
@@ -45,6 +50,14 @@ private:
 
 // What ends a line of a text file here: CR LF on Windows, LF elsewhere.
 extern const std::string_view line_end;
+
+// The system's words for why the call just made failed: "Permission denied".
+std::string last_error_text();
+
+// Opens each of the three standard streams that the program was started
+// without on the null device, so that no file it opens later takes a
+// standard stream's place and a message meant for the console lands in it.
+void open_standard_streams();
 
 // A stack that a recursion runs on: how many bytes it may take, and how many
 // it has taken so far. Stacks grow down on every system built for.

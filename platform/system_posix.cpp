@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "cgroup_memory.h"
 
@@ -24,8 +25,18 @@ binary_file binary_file::create_for_writing(const char* path)
 
 binary_file::~binary_file()
 {
-    if (is_open())
-        close(static_cast<int>(handle));
+    close();
+}
+
+bool binary_file::close()
+{
+    if (!is_open())
+        return true;
+    // The descriptor is gone even where close reports an error, so it is
+    // never closed twice.
+    const int descriptor = static_cast<int>(handle);
+    handle = no_file;
+    return ::close(descriptor) == 0;
 }
 
 std::size_t binary_file::read(char* into, std::size_t size)
@@ -51,6 +62,19 @@ bool binary_file::write(const char* from, std::size_t size)
         size -= static_cast<std::size_t>(n);
     }
     return true;
+}
+
+std::string last_error_text()
+{
+    return std::strerror(errno);
+}
+
+void open_standard_streams()
+{
+    for (int stream = 0; stream <= 2; ++stream)
+        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF &&
+            open("/dev/null", O_RDWR) != stream)
+            return;
 }
 
 namespace

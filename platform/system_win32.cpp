@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <limits>
+#include <string>
 
 const std::string_view line_end = "\r\n";
 
@@ -47,9 +48,40 @@ binary_file binary_file::create_for_writing(const char* path)
 
 binary_file::~binary_file()
 {
-    if (is_open())
-        CloseHandle(handle_of(handle));
+    close();
 }
+
+bool binary_file::close()
+{
+    if (!is_open())
+        return true;
+    const HANDLE file = handle_of(handle);
+    handle = no_file;
+    return CloseHandle(file) != 0;
+}
+
+std::string last_error_text()
+{
+    const DWORD error = GetLastError();
+    char text[512];
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr,
+                                        error,
+                                        0,
+                                        text,
+                                        sizeof text,
+                                        nullptr);
+    std::string message(text, length);
+    // The system's message ends its sentence and its line.
+    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                message.back() == ' ' || message.back() == '.'))
+        message.pop_back();
+    return message.empty() ? "error " + std::to_string(error) : message;
+}
+
+// A file opened here never takes a standard stream's place: Windows keeps
+// the standard handles apart from the handles of files.
+void open_standard_streams() {}
 
 std::size_t binary_file::read(char* into, std::size_t size)
 {

@@ -1,7 +1,8 @@
 // Every example that the README and the manual page give is run against the
 // program, so that neither can come to say what the program does not do.
 // Inputs are written as in the documents: \n a line end, \r a carriage
-// return, \x1A the byte 0x1A.
+// return, \t a tab, \xHH the byte of hexadecimal value HH, and a character
+// followed by a count in braces, as 0{308}, that many of it.
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "program.h"
@@ -79,11 +82,21 @@ std::vector<example> examples_in(const std::string& source, std::string text)
     return found;
 }
 
+// The bytes an input written in that notation stands for.
 std::string unescaped(const std::string& input)
 {
-    std::string bytes = replace_all(input, "\\n", "\n");
-    bytes = replace_all(bytes, "\\r", "\r");
-    return replace_all(bytes, "\\x1A", "\x1A");
+    static const std::regex unit(R"((\\[nrt]|\\x[0-9A-Fa-f]{2}|[\s\S])(?:\{(\d+)\})?)");
+    static const std::map<char, char> named = {{'n', '\n'}, {'r', '\r'}, {'t', '\t'}};
+    std::string bytes;
+    for (std::sregex_iterator m(input.begin(), input.end(), unit), end; m != end; ++m) {
+        const std::string written = (*m)[1];
+        const char byte = written.size() == 1 ? written[0]
+                          : written[1] == 'x'
+                              ? static_cast<char>(std::stoi(written.substr(2), nullptr, 16))
+                              : named.at(written[1]);
+        bytes.append((*m)[2].matched ? std::stoul((*m)[2]) : 1, byte);
+    }
+    return bytes;
 }
 
 // The line the program writes for a value: seven significant digits.
@@ -117,6 +130,27 @@ TEST_P(documentation_test, example_holds)
 }
 
 INSTANTIATE_TEST_SUITE_P(documents, documentation_test, testing::ValuesIn(documented_examples()));
+
+// An escape or a count that the notation misread would leave an example that
+// passes for the wrong reason: most such inputs end at the stray backslash
+// or brace, with the line of 0 that many of the examples expect.
+TEST(documentation, notation_stands_for_these_bytes)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"2+\\n3", "2+\n3"},
+        {"1+2\\r\\n+3", "1+2\r\n+3"},
+        {"\\t2+2", "\t2+2"},
+        {"1+2\\x1A+3", "1+2\x1A+3"},
+        {"\\xEF\\xBB\\xBF2+2", "\xEF\xBB\xBF" "2+2"},
+        {"\\xef", "\xEF"},
+        {"10{3}", "1000"},
+        {"0.0{2}1", "0.001"},
+        {"\\n{2}(", "\n\n("},
+        {"1{0}2", "2"},
+        {"(2a+1)", "(2a+1)"},
+    };
+    for (const auto& [written, bytes] : cases) EXPECT_EQ(unescaped(written), bytes) << written;
+}
 
 // Each document gives examples in the forms above: a change of form that the
 // reader here no longer sees would otherwise pass unnoticed.

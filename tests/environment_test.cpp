@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -38,24 +39,166 @@ TEST(environment, previous_output_is_replaced_by_one_line)
     EXPECT_EQ(dir.read("output.txt"), "1.40000000000000E+0001" + line_end);
 }
 
+// Only --help or --version alone are options; any other arguments, those
+// two among them, are ignored.
 TEST(environment, arguments_change_nothing)
 {
-    scratch_dir dir;
-    dir.write("input.txt", "1/3");
-    run_result run = run_evaluate(dir, {.arguments = {"--help", "other.txt", "-o", "elsewhere"}});
-    expect_quiet_success(run);
-    EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001" + line_end);
+    const std::vector<std::string> ignored[] = {{"--help", "other.txt", "-o", "elsewhere"},
+                                                {"-h"},
+                                                {"--HELP"},
+                                                {"--version", "--help"},
+                                                {"--version="},
+                                                {"input.txt"}};
+    for (const std::vector<std::string>& arguments : ignored) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        scratch_dir dir;
+        dir.write("input.txt", "1/3");
+        run_result run = run_evaluate(dir, {.arguments = arguments});
+        expect_quiet_success(run);
+        EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001" + line_end);
+    }
 }
 
-TEST(environment, output_that_cannot_be_created_is_silent)
+// What a directory holds: each name with its bytes, or what kind of thing it is.
+std::map<std::string, std::string> contents(const scratch_dir& dir)
 {
-    scratch_dir dir;
-    dir.write("input.txt", "2+3");
-    std::filesystem::create_directory(dir.path() / "output.txt");
-    run_result run = run_evaluate(dir);
-    expect_quiet_success(run);
-    EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "output.txt"));
+    std::map<std::string, std::string> held;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_symlink())
+            held[name] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            held[name] = "directory";
+        else
+            held[name] = dir.read(name);
+    }
+    return held;
 }
+
+// The usual options show their text on standard output, exit with 0 and
+// touch no file: a directory that holds someone's output.txt keeps it.
+TEST(environment, help_and_version_touch_no_file)
+{
+    for (const bool output_exists : {false, true})
+        for (const std::string option : {"--help", "--version"}) {
+            SCOPED_TRACE(option + (output_exists ? ", output.txt there" : ""));
+            scratch_dir dir;
+            dir.write("input.txt", "2+3");
+            if (output_exists)
+                dir.write("output.txt", "someone's own file\n");
+            const auto before = contents(dir);
+            run_result run = run_evaluate(dir, {.arguments = {option}});
+            EXPECT_EQ(run.exit_status, 0);
+            EXPECT_EQ(contents(dir), before);
+            if (option == "--version") {
+                EXPECT_EQ(run.console, "evaluate " EVALUATE_VERSION + line_end);
+            } else {
+                for (const char* words :
+                     {"Usage: evaluate", "input.txt", "output.txt", "--version", "man evaluate"})
+                    EXPECT_NE(run.console.find(words), std::string::npos) << words;
+            }
+        }
+}
+
+// Where output.txt cannot be written, one line on standard error names it
+// and the system's reason, the status is 1, and nothing else changes: an old
+// result stays as it was, for no script to take for the new one.
+struct unwritable_output {
+    const char* name;
+    void (*prepare)(const scratch_dir& dir);
+    bool unprivileged;  // bound by file permissions
+    bool posix_only;    // through a device or a permission Windows lacks
+    const char* reason;
+};
+
+void PrintTo(const unwritable_output& u, std::ostream* out)
+{
+    *out << u.name;
+}
+
+// An old result that nobody but its owner may write, in a directory that
+// anyone may read.
+void read_only_old_result(const scratch_dir& dir)
+{
+    using std::filesystem::perms;
+    dir.write("output.txt", "1.00000000000000E+0000\n");
+    std::filesystem::permissions(dir.path() / "output.txt",
+                                 perms::owner_read | perms::group_read | perms::others_read);
+    std::filesystem::permissions(dir.path(),
+                                 perms::owner_all | perms::group_read | perms::group_exec |
+                                     perms::others_read | perms::others_exec);
+}
+
+void link_to_a_full_disk(const scratch_dir& dir)
+{
+    std::filesystem::create_symlink("/dev/full", dir.path() / "output.txt");
+}
+
+void directory_without_write_permission(const scratch_dir& dir)
+{
+    using std::filesystem::perms;
+    std::filesystem::permissions(dir.path(),
+                                 perms::owner_read | perms::owner_exec | perms::group_read |
+                                     perms::group_exec | perms::others_read | perms::others_exec);
+}
+
+void a_directory(const scratch_dir& dir)
+{
+    std::filesystem::create_directory(dir.path() / "output.txt");
+}
+
+class unwritable_output_test : public testing::TestWithParam<unwritable_output>
+{
+protected:
+    // The reason the test cannot run here, or empty.
+    std::string unavailable() const
+    {
+        if (GetParam().unprivileged)
+            return unprivileged_launch_unavailable();
+        if (GetParam().posix_only)
+            return posix_process_unavailable();
+        return "";
+    }
+};
+
+TEST_P(unwritable_output_test, is_reported_with_status_1)
+{
+    if (const std::string reason = unavailable(); !reason.empty())
+        GTEST_SKIP() << reason;
+    const unwritable_output& u = GetParam();
+    scratch_dir dir;
+    dir.write("input.txt", "2+2");
+    u.prepare(dir);
+    const auto before = contents(dir);
+    run_result run = run_evaluate(dir, {.unprivileged = u.unprivileged});
+    EXPECT_EQ(run.exit_status, 1);
+    if (EVALUATE_ON_WINDOWS) {
+        // The system's own words, in its language.
+        EXPECT_EQ(run.console.rfind("evaluate: output.txt: ", 0), 0u) << run.console;
+        EXPECT_EQ(run.console.find('\n'), run.console.size() - 1) << run.console;
+    } else {
+        EXPECT_EQ(run.console, std::string("evaluate: output.txt: ") + u.reason + "\n");
+    }
+    EXPECT_EQ(contents(dir), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    environment,
+    unwritable_output_test,
+    testing::Values(
+        unwritable_output{
+            "read_only_old_result", read_only_old_result, true, true, "Permission denied"},
+        unwritable_output{
+            "link_to_a_full_disk", link_to_a_full_disk, false, true, "No space left on device"},
+        unwritable_output{"directory_without_write_permission",
+                          directory_without_write_permission,
+                          true,
+                          true,
+                          "Permission denied"},
+        unwritable_output{"a_directory", a_directory, false, false, "Is a directory"}),
+    [](const testing::TestParamInfo<unwritable_output>& info) {
+        return std::string(info.param.name);
+    });
 
 TEST(environment, input_that_is_a_directory_reads_as_empty)
 {
@@ -111,22 +254,6 @@ TEST(environment, long_sum_is_read_to_the_end)
               (emulated ? "1.67772200000000E+0007" : "2.68435500000000E+0008") + line_end);
 }
 
-TEST(environment, output_in_a_read_only_directory_is_silently_skipped)
-{
-    const std::string unavailable = unprivileged_launch_unavailable();
-    if (!unavailable.empty())
-        GTEST_SKIP() << unavailable;
-    scratch_dir dir;
-    dir.write("input.txt", "2+3");
-    using std::filesystem::perms;
-    std::filesystem::permissions(dir.path(),
-                                 perms::owner_read | perms::owner_exec | perms::group_read |
-                                     perms::group_exec | perms::others_read | perms::others_exec);
-    run_result run = run_evaluate(dir, {.unprivileged = true});
-    expect_quiet_success(run);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "output.txt"));
-}
-
 // The target of the link gets exactly the one line, whether it held more or
 // did not exist yet, and the link stays a link.
 TEST(environment, output_that_is_a_link_is_followed)
@@ -163,6 +290,23 @@ TEST_P(closed_streams_test, change_nothing)
     run_result run = run_evaluate(dir, {.closed_streams = GetParam()});
     expect_quiet_success(run);
     EXPECT_EQ(dir.read("output.txt"), "3.33333300000000E-0001" + line_end);
+}
+
+// Started without its standard streams, and unable to write output.txt, it
+// still fails with 1, and its message lands in no file it opened: the
+// files it opens never take a standard stream's number.
+TEST_P(closed_streams_test, leave_the_message_in_no_file)
+{
+    const std::string unavailable = unprivileged_launch_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    scratch_dir dir;
+    dir.write("input.txt", "1/3");
+    read_only_old_result(dir);
+    const auto before = contents(dir);
+    run_result run = run_evaluate(dir, {.closed_streams = GetParam(), .unprivileged = true});
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(contents(dir), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(environment,

@@ -1,12 +1,14 @@
 #!/bin/sh
 # Checks what a user installs: `cmake --install` from the release build, the
-# Debian packages and the tarball that cpack made there, each unpacked into a
+# Debian and RPM packages and the tarball that cpack made there, each unpacked into a
 # scratch directory, whose program must write the right line and whose
 # manual page must render without a warning, and against whose library a
 # program builds, with CMake's find_package and with pkg-config, and writes
 # the program's lines; the README's example builds and prints what the
-# README says. Given a Windows build directory, its zip must hold the
-# program and its documents, and the program write the right line under wine.
+# README says; lintian finds no fault with the Debian packages; and the same
+# commit, built again elsewhere, gives the same program and Debian packages.
+# Given a Windows build directory, its zip must hold the program and its
+# documents, and the program write the right line under wine.
 #
 #     tests/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
@@ -36,10 +38,11 @@ writes_the_line() {
 # An installed tree: the program, its manual page and its documents.
 check_tree() {
     writes_the_line "$1/bin/evaluate"
-    for file in share/man/man1/evaluate.1 share/doc/evaluate/README.md share/doc/evaluate/LICENSE; do
+    for file in share/man/man1/evaluate.1.gz share/doc/evaluate/README.md \
+        share/doc/evaluate/LICENSE share/doc/evaluate/copyright share/doc/evaluate/changelog.gz; do
         [ -f "$1/$file" ] || fail "$1 lacks $file"
     done
-    warnings=$(man --warnings -E UTF-8 -l "$1/share/man/man1/evaluate.1" 2>&1 >/dev/null)
+    warnings=$(man --warnings -E UTF-8 -l "$1/share/man/man1/evaluate.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "the manual page in $1 renders with warnings: $warnings"
 }
 
@@ -116,6 +119,42 @@ dpkg-deb -c "$release"/evaluate_*.deb | grep -q -e '\.a$' -e '\.h$' &&
     fail "the program's package holds the library's files"
 check_tree "$scratch/deb/usr"
 check_library "$scratch/deb/usr"
+lintian --fail-on error,warning "$release"/evaluate_*.deb "$release"/libevaluate-dev_*.deb ||
+    fail "lintian finds fault with the Debian packages"
+
+# The RPM packages: the same two parts, with the files each should hold.
+for package in evaluate evaluate-devel; do
+    rpm=$(ls "$release/$package-$version"-*.rpm)
+    files=$(rpm -qlp "$rpm" 2>/dev/null)
+    case $package in
+        evaluate) wanted="/usr/bin/evaluate /usr/share/man/man1/evaluate.1.gz" ;;
+        *) wanted="/usr/include/evaluate.h libevaluate.a evaluate-config.cmake evaluate.pc" ;;
+    esac
+    for file in $wanted; do
+        echo "$files" | grep -q "$file\$" || fail "$rpm lacks $file"
+    done
+    (mkdir -p "$scratch/rpm" && cd "$scratch/rpm" && rpm2cpio "$rpm" | cpio -idm --quiet) ||
+        fail "$rpm does not unpack"
+done
+check_tree "$scratch/rpm/usr"
+check_library "$scratch/rpm/usr"
+
+# The same commit built again in another directory gives the same program
+# and the same Debian packages, byte for byte. A tree with changes not yet
+# committed cannot be built again from its commit.
+if [ -z "$(git -C "$source" status --porcelain)" ]; then
+    git clone --quiet "$source" "$scratch/again"
+    (cd "$scratch/again" && cmake --workflow --preset package >/dev/null) ||
+        fail "the second build of the same commit failed"
+    arch=$(dpkg --print-architecture)
+    for file in evaluate "evaluate_${version}_$arch.deb" "libevaluate-dev_${version}_$arch.deb"; do
+        cmp -s "$release/$file" "$scratch/again/build/release/$file" ||
+            fail "$file differs when the same commit is built again elsewhere"
+    done
+    reproduced=", built again the same"
+else
+    echo "packages: the tree has changes not committed; not built again to compare"
+fi
 
 mkdir "$scratch/tgz"
 tar -xzf "$release"/evaluate-*.tar.gz -C "$scratch/tgz"
@@ -131,4 +170,4 @@ if [ -n "$windows" ]; then
     (cd "$scratch/zip" && cmake -E tar xf "$zip")
     writes_the_line "$(echo "$scratch"/zip/evaluate-*)/bin/evaluate.exe" "$wine" '\r\n'
 fi
-echo "packages: install tree, Debian packages, tarball${windows:+ and $(basename "$zip")} hold a working program; the library builds into programs that write its lines"
+echo "packages: install tree, Debian and RPM packages, tarball${windows:+ and $(basename "$zip")} hold a working program; the library builds into programs that write its lines; lintian is content${reproduced:-}"

@@ -104,8 +104,9 @@ TEST(soft_extended, stores_as_a_double_as_the_unit_does)
     }
 }
 
-// The type works in constant expressions, so that tables of extended values
-// can be built at compile time.
+// The type's operations are constexpr, and these show that they work in a
+// constant expression. No table is built that way: the number reader finds
+// its tables at run time.
 static_assert(static_cast<double>(soft_extended(1) / 3.0 * 3.0) == 1.0);
 static_assert(static_cast<double>(soft_extended(0x1p63) + 1024.5 - 0x1p63) == 1024);
 
