@@ -1,14 +1,18 @@
 // Feeds each fuzz input to the evaluator as the bytes of an input file and
-// checks the line it gives: one result line, whatever the input.
+// checks what it gives: the value the plain reference evaluator finds, bit
+// for bit, and one result line, whatever the input.
 
 #include <evaluate.h>
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+
+#include "reference_evaluator.h"
 
 namespace
 {
@@ -47,8 +51,17 @@ bool is_result_line(std::string_view text)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const std::string line =
-        evaluate::line(std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const double value = evaluate::value(input);
+    const double expected = reference_value(input);
+    if (std::bit_cast<std::uint64_t>(value) != std::bit_cast<std::uint64_t>(expected)) {
+        std::fprintf(stderr,
+                     "evaluate_fuzz: the value is %a where the reference finds %a\n",
+                     value,
+                     expected);
+        std::abort();
+    }
+    const std::string line = evaluate::line(value);
     if (!is_result_line(line)) {
         std::fprintf(stderr, "evaluate_fuzz: not a result line: \"%s\"\n", line.c_str());
         std::abort();

@@ -1,0 +1,142 @@
+#include "reference_evaluator.h"
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "arithmetic/soft_extended.h"
+#include "operations.h"
+
+namespace
+{
+
+// The bytes as the text-mode stream gives them: nothing from the first 0x1A
+// on, and CR LF as LF.
+std::string in_text_mode(std::string_view bytes)
+{
+    bytes = bytes.substr(0, bytes.find('\x1a'));
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        if (!(bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n'))
+            text += bytes[i];
+    return text;
+}
+
+// a op b, computed in extended precision and stored as a double.
+double step(operation op, double a, double b)
+{
+    return static_cast<double>(apply(op, soft_extended(a), soft_extended(b)));
+}
+
+class reference
+{
+public:
+    explicit reference(std::string_view input) : text(in_text_mode(input)) {}
+
+    // expression: term { ("+" | "-") term }
+    double expr()
+    {
+        double v = factor();
+        for (;;) {
+            const signed char c = get();
+            if (c == '+') {
+                v = step(operation::add, v, factor());
+            } else if (c == '-') {
+                v = step(operation::subtract, v, factor());
+            } else {
+                unget();
+                return v;
+            }
+        }
+    }
+
+private:
+    // The most brackets open at once; one more is an invalid operation.
+    static constexpr std::size_t max_open_brackets = 1000000;
+
+    // term: operand { ("*" | "/") operand }
+    double factor()
+    {
+        double v = skobki();
+        for (;;) {
+            const signed char c = get();
+            if (c == '*') {
+                v = step(operation::multiply, v, skobki());
+            } else if (c == '/') {
+                v = step(operation::divide, v, skobki());
+            } else {
+                unget();
+                return v;
+            }
+        }
+    }
+
+    // operand: "(" expr <any character> | number
+    double skobki()
+    {
+        const signed char c = get();
+        if (c != '(') {
+            unget();
+            return number();
+        }
+        if (open == max_open_brackets)
+            return std::bit_cast<double>(std::uint64_t{0xFFF8000000000000});
+        ++open;
+        const double v = expr();
+        get();
+        --open;
+        return v;
+    }
+
+    // number: { digit | "." | " " }, every character as the rule takes it.
+    double number()
+    {
+        double value = 0;
+        double multiplier = 10;
+        double divisor = 1;
+        bool fraction = false;
+        for (;;) {
+            if (fraction)
+                divisor = static_cast<double>(soft_extended(divisor) * soft_extended(10.0));
+            const signed char c = get();
+            if (c >= '0' && c <= '9') {
+                value = static_cast<double>(soft_extended(value) * soft_extended(multiplier) +
+                                            soft_extended(c - '0') / soft_extended(divisor));
+            } else if (c == '.') {
+                multiplier = 1;
+                fraction = true;
+            } else if (c != ' ') {
+                unget();
+                return value;
+            }
+        }
+    }
+
+    int get()
+    {
+        if (position == text.size()) {
+            ended = true;
+            return -1;
+        }
+        return static_cast<unsigned char>(text[position++]);
+    }
+
+    void unget()
+    {
+        if (!ended)
+            --position;
+    }
+
+    std::string text;
+    std::size_t position = 0;
+    bool ended = false;
+    std::size_t open = 0;
+};
+
+}  // namespace
+
+double reference_value(std::string_view input)
+{
+    return reference(input).expr();
+}
