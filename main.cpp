@@ -15,6 +15,8 @@
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

@@ -1,10 +1,11 @@
 #include "extended.h"
 
-#if EXTENDED_ON_X87
-
 #include <functional>
 
-#include "soft_extended.h"
+namespace evaluate::detail
+{
+
+#if EXTENDED_ON_X87
 
 namespace x87
 {
@@ -81,3 +82,5 @@ double quotient_in_general(double a, double b)
 }  // namespace x87
 
 #endif
+
+}  // namespace evaluate::detail

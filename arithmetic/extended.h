@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <limits>
 
+#include "soft_extended.h"
+
+namespace evaluate::detail
+{
+
 // Each step's result, each number and each divisor is rounded to a double
 // where it is stored. A compiler that evaluates double expressions at a wider
 // precision (FLT_EVAL_METHOD 2, 32-bit x86 without SSE2) keeps them unrounded
@@ -54,7 +59,6 @@ private:
 };
 
 #if !EXTENDED_ON_X87
-#include "soft_extended.h"
 using extended = soft_extended;
 
 // One step of a calculation: a + b, a - b, a * b or a / b, computed in
@@ -176,3 +180,5 @@ inline double quotient(double a, double b)
 // The NaN the unit produces for an invalid operation such as 0/0: quiet, with
 // its sign bit set. Written out because compilers fold 0.0/0.0 to a positive NaN.
 inline constexpr double default_nan = -std::numeric_limits<double>::quiet_NaN();
+
+}  // namespace evaluate::detail

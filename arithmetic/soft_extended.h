@@ -5,6 +5,9 @@
 #include <concepts>
 #include <cstdint>
 
+namespace evaluate::detail
+{
+
 // The x87 80-bit extended format computed with integers, for hosts whose long
 // double is not that format. Every sum, difference, product and quotient is
 // the exact result rounded once to a 64-bit significand (nearest, ties to
@@ -442,3 +445,5 @@ private:
     std::uint64_t significand_bits = 0;
     std::uint16_t sign_and_exponent = 0;
 };
+
+}  // namespace evaluate::detail

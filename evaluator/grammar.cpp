@@ -4,6 +4,9 @@
 #include "nesting.h"
 #include "number.h"
 
+namespace evaluate::detail
+{
+
 // One function per rule, each passed the state of the evaluation: the input,
 // read with the two operations of the original's stream, take a character
 // and put back the one just taken; and the nesting budget. One pointer, so
@@ -82,3 +85,5 @@ evaluation evaluate_expression(byte_source& source,
     const double value = expr(p);
     return {value, p.nesting.stack_ran_short()};
 }
+
+}  // namespace evaluate::detail

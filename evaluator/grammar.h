@@ -5,6 +5,9 @@
 #include "platform/system.h"
 #include "runtime/text_input.h"
 
+namespace evaluate::detail
+{
+
 // What an evaluation gives: the value, and whether a bracket was refused for
 // want of stack where a full stack would have held it.
 struct evaluation {
@@ -20,3 +23,5 @@ struct evaluation {
 evaluation evaluate_expression(byte_source& source,
                                std::span<char> buffer,
                                const stack_extent& stack);
+
+}  // namespace evaluate::detail

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace evaluate::detail
+{
+
 namespace
 {
 
@@ -44,3 +47,5 @@ nesting_budget::nesting_budget(const stack_extent& stack)
     limit = open + std::min<std::uint64_t>(more, stack_limit - open);
     return open < limit;
 }
+
+}  // namespace evaluate::detail

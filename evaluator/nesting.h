@@ -4,6 +4,9 @@
 
 #include "platform/system.h"
 
+namespace evaluate::detail
+{
+
 // How many brackets an evaluation may have open at once: a million, or as
 // many as its stack and the memory the process may still take have room for,
 // where they have less. One more gets the result of an invalid operation
@@ -45,3 +48,5 @@ private:
     bool raised = false;
     bool ran_short = false;
 };
+
+}  // namespace evaluate::detail

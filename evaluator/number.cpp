@@ -12,6 +12,9 @@
 
 #include "arithmetic/extended.h"
 
+namespace evaluate::detail
+{
+
 // Most numbers are read straight from the input's buffer at once; the others
 // in phases, each with the same bits as the one-character reading.
 namespace
@@ -431,3 +434,5 @@ double number(text_input& in)
     double plain = plain_number(in);
     return plain >= 0 ? plain : number_in_phases(in);
 }
+
+}  // namespace evaluate::detail

@@ -2,6 +2,9 @@
 
 #include "runtime/text_input.h"
 
+namespace evaluate::detail
+{
+
 // number: { digit | "." | " " }
 // Takes every digit, point and space that comes next and returns their value
 // as the original computed it, one character at a time: value <- value *
@@ -11,3 +14,5 @@
 // precision and the sum rounded to a double. The first other character stays
 // in `in`.
 double number(text_input& in);
+
+}  // namespace evaluate::detail

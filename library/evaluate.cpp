@@ -9,6 +9,11 @@
 #include "runtime/scientific.h"
 #include "runtime/text_input.h"
 
+namespace evaluate
+{
+
+using namespace detail;
+
 namespace
 {
 
@@ -31,7 +36,7 @@ evaluation evaluate_bytes(std::string_view input, const stack_extent& stack)
 
 }  // namespace
 
-double evaluate::value(std::string_view input) noexcept
+double value(std::string_view input) noexcept
 {
     const evaluation shallow = evaluate_bytes(input, stack_extent::from_here(callers_stack));
     if (!shallow.stack_ran_short)
@@ -42,7 +47,7 @@ double evaluate::value(std::string_view input) noexcept
 
 // "1.400000e+001" becomes "1.40000000000000E+0001": a fourth exponent digit
 // and eight zeros that carry no precision.
-std::string evaluate::line(double value)
+std::string line(double value)
 {
     std::string line;
     {
@@ -55,7 +60,9 @@ std::string evaluate::line(double value)
     return line;
 }
 
-std::string evaluate::line(std::string_view input)
+std::string line(std::string_view input)
 {
     return line(value(input));
 }
+
+}  // namespace evaluate

@@ -9,6 +9,9 @@
 #include <string_view>
 #include <vector>
 
+namespace evaluate::detail
+{
+
 namespace
 {
 
@@ -173,3 +176,5 @@ std::uint64_t cgroup_memory_left(const std::string& root)
     }
     return no_cgroup_memory_limit;
 }
+
+}  // namespace evaluate::detail

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <string>
 
+namespace evaluate::detail
+{
+
 // Bytes the calling process may still take before a Linux control group's
 // memory limit is reached: with cgroup v1, the memory controller's
 // hierarchical limit less its usage; with v2, the least that memory.max less
@@ -12,3 +15,5 @@
 // no_cgroup_memory_limit where no limit applies or it cannot be read.
 constexpr std::uint64_t no_cgroup_memory_limit = UINT64_MAX;
 std::uint64_t cgroup_memory_left(const std::string& root);
+
+}  // namespace evaluate::detail

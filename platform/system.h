@@ -10,6 +10,9 @@
 #include <string>
 #include <string_view>
 
+namespace evaluate::detail
+{
+
 // A file read or written byte for byte through the system's own calls. The
 // text-mode translation the original's C library did is the runtime's, the
 // same on every system, so nothing here translates.
@@ -111,3 +114,5 @@ double call_on_stack(std::size_t stack_bytes, Function& function)
 // cap applies or none can be read. Looking costs some reads of files, so it
 // is done only when it matters.
 std::uint64_t memory_left_under_cap();
+
+}  // namespace evaluate::detail

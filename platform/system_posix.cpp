@@ -11,6 +11,9 @@
 
 #include "cgroup_memory.h"
 
+namespace evaluate::detail
+{
+
 const std::string_view line_end = "\n";
 
 binary_file binary_file::open_for_reading(const char* path)
@@ -72,8 +75,7 @@ std::string last_error_text()
 void open_standard_streams()
 {
     for (int stream = 0; stream <= 2; ++stream)
-        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF &&
-            open("/dev/null", O_RDWR) != stream)
+        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDWR) != stream)
             return;
 }
 
@@ -164,3 +166,5 @@ std::uint64_t memory_left_under_cap()
 {
     return cgroup_memory_left("");
 }
+
+}  // namespace evaluate::detail

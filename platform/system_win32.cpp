@@ -10,6 +10,9 @@
 #include <limits>
 #include <string>
 
+namespace evaluate::detail
+{
+
 const std::string_view line_end = "\r\n";
 
 namespace
@@ -201,3 +204,5 @@ std::uint64_t memory_left_under_cap()
         left = std::min(left, left_under(job.JobMemoryLimit, job.PeakJobMemoryUsed));
     return left;
 }
+
+}  // namespace evaluate::detail

@@ -8,6 +8,9 @@
 
 #include "arithmetic/extended.h"
 
+namespace evaluate::detail
+{
+
 std::string scientific(double value)
 {
     const std::string sign = std::signbit(value) ? "-" : "";
@@ -48,3 +51,5 @@ std::string scientific(double value)
                   std::abs(exponent));
     return sign + text;
 }
+
+}  // namespace evaluate::detail

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+namespace evaluate::detail
+{
+
 namespace
 {
 
@@ -74,3 +77,5 @@ bool text_input::fill(std::size_t wanted)
     std::memset(end, 0, lookahead);
     return next < end;
 }
+
+}  // namespace evaluate::detail

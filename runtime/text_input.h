@@ -6,6 +6,9 @@
 
 #include "platform/system.h"
 
+namespace evaluate::detail
+{
+
 // Where a text_input's bytes come from.
 class byte_source
 {
@@ -114,3 +117,5 @@ private:
     char* next;
     char* end;
 };
+
+}  // namespace evaluate::detail

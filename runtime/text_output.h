@@ -4,6 +4,9 @@
 
 #include "platform/system.h"
 
+namespace evaluate::detail
+{
+
 // A file created or emptied on construction, as the original's output stream
 // did, so it is empty even if nothing is ever written to it. Each call that
 // fails says so, and last_error_text() then tells why.
@@ -27,3 +30,5 @@ public:
 private:
     binary_file file;
 };
+
+}  // namespace evaluate::detail

@@ -9,6 +9,8 @@
 #include "arithmetic/extended.h"
 #include "platform/system.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

@@ -13,6 +13,8 @@
 #include "mismatches.h"
 #include "x87_reference.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

@@ -16,6 +16,8 @@
 
 #include "platform/system.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

@@ -8,6 +8,8 @@
 
 #include "platform/system.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

@@ -15,6 +15,8 @@
 #include "arithmetic/extended.h"
 #include "runtime/text_input.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

@@ -73,6 +73,14 @@ program_lines() {
 # README's example prints what the README says it prints.
 check_library() {
     expected=$(program_lines "$1/bin/evaluate")
+
+    # Every name the library defines is in namespace evaluate, so that none
+    # meets a name of the program it is linked into.
+    library=$(find "$1" -name libevaluate.a)
+    stray=$(nm --defined-only -C "$library" | grep ' [BDRTVW] ' |
+        grep -v -e ' evaluate::' -e ' std::' -e ' __gnu_cxx::' -e ' DW\.ref\.' -e ' typeinfo' -e ' vtable' ||
+        true)
+    [ -z "$stray" ] || fail "the library in $1 defines names outside namespace evaluate: $stray"
     build=$(mktemp -d "$scratch/consumer.XXXX")
     cmake -S "$source/tests/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$1" >/dev/null ||
         fail "find_package(evaluate) finds no package in $1"

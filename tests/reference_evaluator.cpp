@@ -8,6 +8,8 @@
 #include "arithmetic/soft_extended.h"
 #include "operations.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

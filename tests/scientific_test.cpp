@@ -12,6 +12,8 @@
 
 #include "arithmetic/extended.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

@@ -11,6 +11,8 @@
 #include "arithmetic/soft_extended.h"
 #include "operations.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

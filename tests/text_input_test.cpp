@@ -13,6 +13,8 @@
 
 #include "scratch_dir.h"
 
+using namespace evaluate::detail;
+
 namespace
 {
 

@@ -12,6 +12,8 @@
 #include "arithmetic/soft_extended.h"
 #include "operations.h"
 
+using evaluate::detail::soft_extended;
+
 // The two words of the 80-bit format.
 struct x87_parts {
     std::uint16_t sign_exponent;
