@@ -11,7 +11,6 @@
 
 #include "evaluate.h"
 #include "evaluator/grammar.h"
-#include "evaluator/nesting.h"
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 
@@ -52,8 +51,7 @@ int cannot_write(const std::string& reason)
 
 // As the original started: "input.txt" opened for reading, then
 // "output.txt" created or emptied, even if nothing is ever read; then the
-// one evaluation, on a stack that holds the most brackets there may be, and
-// its line. The files close in the opposite order.
+// one evaluation and its line. The files close in the opposite order.
 int main(int argc, char** argv)
 {
     // Asked the usual way for help or the version, it shows that and touches
@@ -70,10 +68,7 @@ int main(int argc, char** argv)
         return cannot_write(last_error_text());
 
     std::array<char, text_input::file_buffer_size> buffer;
-    auto evaluation_on = [&input, &buffer](const stack_extent& stack) {
-        return evaluate_expression(input, buffer, stack).value;
-    };
-    const double value = call_on_stack(nesting_budget::full_stack, evaluation_on);
+    const double value = evaluate_expression(input, buffer);
     if (!output.write_line(evaluate::line(value)) || !output.close())
         return cannot_write(last_error_text());
     return 0;

@@ -21,6 +21,16 @@ struct parse_state {
 
 double expr(parse_state& p);
 
+// One bracket more than the budget allows gets the result of an invalid
+// operation. Where it was only the stack that was short, the evaluation will
+// start over on a larger one, and reads no more of this input.
+[[gnu::cold]] [[gnu::noinline]] double beyond_the_limit(parse_state& p)
+{
+    if (p.nesting.stack_ran_short())
+        p.in.stop();
+    return default_nan;
+}
+
 // operand: "(" expr <any character> | number
 // The character after the bracketed expression is taken for the closing
 // bracket, whatever it is. Kept out of factor, where it would add to the
@@ -33,7 +43,7 @@ double expr(parse_state& p);
         return number(p.in);
     }
     if (!p.nesting.enter())
-        return default_nan;
+        return beyond_the_limit(p);
     double v = expr(p);
     p.in.get();
     p.nesting.leave();
@@ -74,16 +84,40 @@ double expr(parse_state& p)
     }
 }
 
-}  // namespace
+// The caller's stack that an evaluation may take for its brackets, at the
+// budget's cost per bracket: a hundred and more open at once, as no
+// expression written by hand has, within the stack of any thread.
+constexpr std::size_t callers_stack = 128 * 1024;
 
-evaluation evaluate_expression(byte_source& source,
-                               std::span<char> buffer,
-                               const stack_extent& stack)
+// The value, and whether a bracket was refused for want of stack where a
+// full one would have held it.
+struct evaluation {
+    double value;
+    bool stack_ran_short;
+};
+
+evaluation evaluate_on(const stack_extent& stack, byte_source& source, std::span<char> buffer)
 {
     const extended_mode mode;
     parse_state p{text_input(source, buffer), nesting_budget(stack)};
     const double value = expr(p);
     return {value, p.nesting.stack_ran_short()};
+}
+
+}  // namespace
+
+double evaluate_expression(byte_source& source, std::span<char> buffer)
+{
+    if (source.rewind()) {
+        const evaluation shallow =
+            evaluate_on(stack_extent::from_here(callers_stack), source, buffer);
+        if (!shallow.stack_ran_short || !source.rewind())
+            return shallow.value;
+    }
+    auto deep = [&source, buffer](const stack_extent& stack) {
+        return evaluate_on(stack, source, buffer).value;
+    };
+    return call_on_stack(nesting_budget::full_stack, deep);
 }
 
 }  // namespace evaluate::detail

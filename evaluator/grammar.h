@@ -8,20 +8,15 @@
 namespace evaluate::detail
 {
 
-// What an evaluation gives: the value, and whether a bracket was refused for
-// want of stack where a full stack would have held it.
-struct evaluation {
-    double value;
-    bool stack_ran_short;
-};
-
 // Evaluates the expression that the bytes of source begin with, read in text
 // mode through buffer (at least text_input::smallest_buffer bytes) and no
-// further than the expression goes, with as many brackets open at once as
-// the nesting budget allows on stack, the stack it runs on; in the
-// arithmetic's own mode.
-evaluation evaluate_expression(byte_source& source,
-                               std::span<char> buffer,
-                               const stack_extent& stack);
+// further than the expression goes, in the arithmetic's own mode. Up to a
+// million brackets may be open at once, or as many as the stack and a
+// memory cap leave room for; one more gives the result of an invalid
+// operation. Most input is evaluated on the caller's stack, taking a few
+// tens of kilobytes of it; input that nests deeper is evaluated on a stack of
+// its own: again from its start where the source can go back there, else
+// from the start on that stack.
+double evaluate_expression(byte_source& source, std::span<char> buffer);
 
 }  // namespace evaluate::detail

@@ -42,6 +42,10 @@ public:
     // write it had deferred and could not make.
     bool close();
 
+    // Goes back to the start of the file; false where it has none to go
+    // back to, as a pipe has not.
+    bool rewind();
+
 private:
     // A descriptor or a handle: -1 is neither on either side.
     static constexpr std::intptr_t no_file = -1;

@@ -53,6 +53,11 @@ std::size_t binary_file::read(char* into, std::size_t size)
     }
 }
 
+bool binary_file::rewind()
+{
+    return lseek(static_cast<int>(handle), 0, SEEK_SET) == 0;
+}
+
 bool binary_file::write(const char* from, std::size_t size)
 {
     while (size > 0) {

@@ -95,6 +95,14 @@ std::size_t binary_file::read(char* into, std::size_t size)
     return got;
 }
 
+// Only a file on a disk has a position to set; for a pipe or a console the
+// call's outcome is not defined.
+bool binary_file::rewind()
+{
+    return GetFileType(handle_of(handle)) == FILE_TYPE_DISK &&
+           SetFilePointerEx(handle_of(handle), LARGE_INTEGER{}, nullptr, FILE_BEGIN);
+}
+
 bool binary_file::write(const char* from, std::size_t size)
 {
     while (size > 0) {

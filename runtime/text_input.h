@@ -16,6 +16,10 @@ public:
     // Up to size bytes; 0 at the end or on an error.
     virtual std::size_t read(char* into, std::size_t size) = 0;
 
+    // Goes back to the first byte; false where the bytes cannot be read
+    // again, as from a pipe.
+    virtual bool rewind() = 0;
+
 protected:
     ~byte_source() = default;
 };
@@ -26,6 +30,8 @@ class file_bytes final : public byte_source
 public:
     explicit file_bytes(const char* path) : file(binary_file::open_for_reading(path)) {}
     std::size_t read(char* into, std::size_t size) override { return file.read(into, size); }
+    // A file that could not be opened reads as empty every time.
+    bool rewind() override { return !file.is_open() || file.rewind(); }
 
 private:
     binary_file file;
@@ -35,10 +41,16 @@ private:
 class memory_bytes final : public byte_source
 {
 public:
-    explicit memory_bytes(std::string_view bytes) : rest(bytes) {}
+    explicit memory_bytes(std::string_view bytes) : all(bytes), rest(bytes) {}
     std::size_t read(char* into, std::size_t size) override;
+    bool rewind() override
+    {
+        rest = all;
+        return true;
+    }
 
 private:
+    std::string_view all;
     std::string_view rest;
 };
 
@@ -104,6 +116,13 @@ public:
 
     // Takes n characters that peek() has shown.
     void skip(std::size_t n) { next += n; }
+
+    // Ends the input here: from now on it reads as at its end.
+    void stop()
+    {
+        next = end;
+        stop_reading = true;
+    }
 
 private:
     bool fill(std::size_t wanted);

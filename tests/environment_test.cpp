@@ -380,6 +380,34 @@ void write_to_pipe(int pipe, const std::string& bytes)
     }
 }
 
+// A pipe cannot be read again: deep input from one is evaluated on the deep
+// stack from its start, to the same limit as from a file.
+TEST(environment, deep_input_from_a_pipe)
+{
+    const std::string unavailable = posix_process_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::pair<std::size_t, std::string> depths[] = {{300, "1.00000000000000E+0000"},
+                                                          {1000000, "1.00000000000000E+0000"},
+                                                          {1000001, "-1.#IND0000000000E+0000"}};
+    for (const auto& [depth, line] : depths) {
+        SCOPED_TRACE(std::to_string(depth) + " brackets");
+        scratch_dir dir;
+        const std::filesystem::path input = dir.path() / "input.txt";
+        ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+        pid_t child = start_evaluate(dir);
+        // Opened for writing once the program has it open for reading, so
+        // that it meets every byte and then the end.
+        int pipe = open(input.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(pipe, 0);
+        write_to_pipe(pipe, std::string(depth, '(') + '1' + std::string(depth, ')'));
+        close(pipe);
+        run_result run = finish_evaluate(dir, child);
+        expect_quiet_success(run);
+        EXPECT_EQ(dir.read("output.txt"), line + line_end);
+    }
+}
+
 // input.txt is a pipe, so the program is certainly in the middle of its
 // evaluation when it is killed: it has taken far more than a pipe holds and
 // waits for the rest, which never comes.

@@ -124,6 +124,32 @@ TEST(text_input, end_of_file_stays_and_ignores_put_back)
     EXPECT_EQ(in.get(), text_input::end_of_file);
 }
 
+// Stopped, the input reads as at its end, whatever is left in the buffer or
+// the file; a source that goes back to its start reads it all again.
+TEST(text_input, stop_ends_the_input_and_rewind_starts_it_again)
+{
+    scratch_dir dir;
+    const std::string bytes = "ab" + std::string(3 * block, 'c');
+    dir.write("input.txt", bytes);
+    file_bytes file((dir.path() / "input.txt").string().c_str());
+    memory_bytes memory(bytes);
+    for (byte_source* source :
+         {static_cast<byte_source*>(&file), static_cast<byte_source*>(&memory)}) {
+        std::vector<char> buffer(text_input::file_buffer_size);
+        {
+            text_input in(*source, buffer);
+            EXPECT_EQ(in.get(), 'a');
+            in.stop();
+            EXPECT_EQ(in.get(), text_input::end_of_file);
+            in.unget();
+            EXPECT_EQ(in.get(), text_input::end_of_file);
+        }
+        ASSERT_TRUE(source->rewind());
+        text_input again(*source, buffer);
+        EXPECT_EQ(read_all(again), bytes);
+    }
+}
+
 TEST(text_input, missing_file_is_at_end_from_the_start)
 {
     scratch_dir dir;
