@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "arithmetic/extended.h"
+#include "reference_evaluator.h"
 #include "runtime/text_input.h"
 
 using namespace evaluate::detail;
@@ -22,49 +22,6 @@ namespace
 
 // The characters the program reads at a time from a file.
 constexpr std::size_t read_size = text_input::file_buffer_size - text_input::lookahead;
-
-// The text as a stream with the same take and put-back, without a buffer.
-struct literal_stream {
-    const std::string& text;
-    std::size_t position = 0;
-
-    int get()
-    {
-        return position < text.size() ? static_cast<unsigned char>(text[position++])
-                                      : text_input::end_of_file;
-    }
-    void unget()
-    {
-        if (position <= text.size())
-            --position;
-    }
-};
-
-// A number read character by character, each step rounded where the
-// original rounded it.
-double literal_number(literal_stream& in)
-{
-    double value = 0;
-    double multiplier = 10;
-    double divisor = 1;
-    bool fraction = false;
-    for (;;) {
-        if (fraction)
-            divisor = extended(divisor) * 10.0;
-        int taken = in.get();
-        signed char c = static_cast<signed char>(taken);
-        if (c >= '0' && c <= '9') {
-            value = extended(value) * multiplier + extended(c - '0') / divisor;
-        } else if (c == '.') {
-            multiplier = 1;
-            fraction = true;
-        } else if (c != ' ') {
-            if (taken != text_input::end_of_file)
-                in.unget();
-            return value;
-        }
-    }
-}
 
 std::uint64_t bits(double x)
 {
@@ -78,14 +35,14 @@ void expect_same_numbers(const std::string& text)
     memory_bytes bytes(text);
     std::vector<char> buffer(text_input::file_buffer_size);
     text_input in(bytes, buffer);
-    literal_stream reference{text};
+    literal_input reference(text);
     for (int count = 0;; ++count) {
-        std::size_t start = reference.position;
+        std::size_t start = reference.position();
         double expected = literal_number(reference);
         double actual = number(in);
         ASSERT_EQ(bits(actual), bits(expected))
             << "number " << count << " at byte " << start << ": "
-            << testing::PrintToString(text.substr(start, reference.position - start));
+            << testing::PrintToString(text.substr(start, reference.position() - start));
         int next = reference.get();
         ASSERT_EQ(in.get(), next) << "after number " << count << " at byte " << start;
         if (next == text_input::end_of_file)

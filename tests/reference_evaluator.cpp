@@ -34,7 +34,7 @@ double step(operation op, double a, double b)
 class reference
 {
 public:
-    explicit reference(std::string_view input) : text(in_text_mode(input)) {}
+    explicit reference(std::string_view input) : in(in_text_mode(input)) {}
 
     // expression: term { ("+" | "-") term }
     double expr()
@@ -91,52 +91,39 @@ private:
         return v;
     }
 
-    // number: { digit | "." | " " }, every character as the rule takes it.
-    double number()
-    {
-        double value = 0;
-        double multiplier = 10;
-        double divisor = 1;
-        bool fraction = false;
-        for (;;) {
-            if (fraction)
-                divisor = static_cast<double>(soft_extended(divisor) * soft_extended(10.0));
-            const signed char c = get();
-            if (c >= '0' && c <= '9') {
-                value = static_cast<double>(soft_extended(value) * soft_extended(multiplier) +
-                                            soft_extended(c - '0') / soft_extended(divisor));
-            } else if (c == '.') {
-                multiplier = 1;
-                fraction = true;
-            } else if (c != ' ') {
-                unget();
-                return value;
-            }
-        }
-    }
+    double number() { return literal_number(in); }
 
-    int get()
-    {
-        if (position == text.size()) {
-            ended = true;
-            return -1;
-        }
-        return static_cast<unsigned char>(text[position++]);
-    }
+    int get() { return in.get(); }
+    void unget() { in.unget(); }
 
-    void unget()
-    {
-        if (!ended)
-            --position;
-    }
-
-    std::string text;
-    std::size_t position = 0;
-    bool ended = false;
+    literal_input in;
     std::size_t open = 0;
 };
 
 }  // namespace
+
+double literal_number(literal_input& in)
+{
+    double value = 0;
+    double multiplier = 10;
+    double divisor = 1;
+    bool fraction = false;
+    for (;;) {
+        if (fraction)
+            divisor = static_cast<double>(soft_extended(divisor) * soft_extended(10.0));
+        const signed char c = static_cast<signed char>(in.get());
+        if (c >= '0' && c <= '9') {
+            value = static_cast<double>(soft_extended(value) * soft_extended(multiplier) +
+                                        soft_extended(c - '0') / soft_extended(divisor));
+        } else if (c == '.') {
+            multiplier = 1;
+            fraction = true;
+        } else if (c != ' ') {
+            in.unget();
+            return value;
+        }
+    }
+}
 
 double reference_value(std::string_view input)
 {

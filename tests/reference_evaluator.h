@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+#include <utility>
 
 // The value of the expression in an input file holding these bytes, found
 // the slow and plain way: the bytes read in text mode one at a time, each
@@ -8,3 +11,40 @@
 // no table and no fast path. What every fast path must agree with, bit for
 // bit, on every input.
 double reference_value(std::string_view input);
+
+// Text taken one character at a time with the original stream's two
+// operations: take a character (or -1 at the end, then always), and put back
+// the one just taken, which does nothing once the end has been reached.
+class literal_input
+{
+public:
+    explicit literal_input(std::string text) : text(std::move(text)) {}
+
+    int get()
+    {
+        if (next == text.size()) {
+            ended = true;
+            return -1;
+        }
+        return static_cast<unsigned char>(text[next++]);
+    }
+
+    void unget()
+    {
+        if (!ended)
+            --next;
+    }
+
+    // How many characters have been taken.
+    std::size_t position() const { return next; }
+
+private:
+    std::string text;
+    std::size_t next = 0;
+    bool ended = false;
+};
+
+// number: { digit | "." | " " }, every character as the rule takes it:
+// value <- value * multiplier + digit / divisor, each product, quotient and
+// sum in the software extended type and the sum rounded to a double.
+double literal_number(literal_input& in);
