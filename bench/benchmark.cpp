@@ -6,7 +6,6 @@
 // where MEASURE is the small program that times a command and reads its peak
 // memory.
 
-#include <evaluate.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +20,8 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include <evaluate.h>
 
 extern char** environ;
 
@@ -299,9 +300,11 @@ int main(int argc, char** argv)
         library_times.push_back(seconds_since(start));
         program_times.push_back(run({evaluate}, dir).seconds);
     }
-    std::printf("library, 10 MB flat: %.0f MB/s; the program %.0f MB/s (library x%.2f)\n",
-                10 / median(library_times),
-                10 / median(program_times),
+    const double megabytes = flat_10.size() / 1e6;
+    std::printf("library, %.0f MB flat: %.0f MB/s; the program %.0f MB/s (library x%.2f)\n",
+                megabytes,
+                megabytes / median(library_times),
+                megabytes / median(program_times),
                 median_ratio(program_times, library_times));
     static_cast<void>(value);
     fs::remove_all(dir);

@@ -7,8 +7,6 @@
 #include <limits>
 #include <vector>
 
-using namespace evaluate::detail;
-
 x87_parts parts_of(long double value)
 {
     x87_parts parts{};
