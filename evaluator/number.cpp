@@ -1,5 +1,6 @@
 #include "number.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "arithmetic/extended.h"
+#include "character_blocks.h"
 
 namespace evaluate::detail
 {
@@ -163,71 +165,40 @@ std::uint64_t step(std::uint64_t m, packed_step packed)
     return m + (packed & odd_up_bit ? even + 1 : even - 1);
 }
 
-// Eight characters as a word, the first in the low byte.
-std::uint64_t eight_at(const char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) {
-        // The bytes in the opposite order, in standard C++: compilers make
-        // one instruction of it.
-        word = (word & 0x00FF00FF00FF00FF) << 8 | (word >> 8 & 0x00FF00FF00FF00FF);
-        word = (word & 0x0000FFFF0000FFFF) << 16 | (word >> 16 & 0x0000FFFF0000FFFF);
-        word = word << 32 | word >> 32;
-    }
-    return word;
-}
-
-constexpr std::uint64_t high_bits = 0x8080808080808080;
-
-// The high bit of each byte of word that is a digit.
-std::uint64_t digit_bytes(std::uint64_t word)
-{
-    std::uint64_t low_bits = word & ~high_bits;
-    std::uint64_t from_zero = low_bits + 0x5050505050505050;  // high bit set from '0' up
-    std::uint64_t past_nine = low_bits + 0x4646464646464646;  // high bit set past '9'
-    return from_zero & ~past_nine & ~word & high_bits;
-}
-
-// The high bit of each byte of word that is c.
-std::uint64_t bytes_equal(std::uint64_t word, char c)
-{
-    std::uint64_t differ = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
-    return ~(((differ & ~high_bits) + ~high_bits) | differ) & high_bits;
-}
-
-// The bytes of a word before the first that has no mark: all eight if every
-// byte has one, with no branch either way.
-std::uint64_t leading_bytes(std::uint64_t marks)
-{
-    std::uint64_t unmarked = ~marks & high_bits;
-    return ((unmarked & -unmarked) >> 7) - 1;
-}
-
-// How many bytes a mask of whole bytes covers.
-int bytes_in(std::uint64_t mask)
-{
-    return static_cast<int>(((mask & 0x0101010101010101) * 0x0101010101010101) >> 56);
-}
-
-// The run of digits that opens sixteen characters: the digits' values in two
-// words, zero past the run, and how many there are in each word.
+// A run of up to sixteen digits: their values in two words, zero past the
+// run, and how many there are in each word.
 struct digit_run {
     std::uint64_t first, second;
     int first_count, second_count;
 };
 
-digit_run digits_at(const char* p)
+// How a run of 0 to 16 characters lies in two words: looked up rather than
+// computed, so that no branch depends on the run's length.
+struct run_shape {
+    std::uint64_t first_bytes, second_bytes;
+    int first_count, second_count;
+};
+
+constexpr std::array<run_shape, 17> run_shapes = [] {
+    std::array<run_shape, 17> shapes{};
+    for (int count = 0; count <= 16; ++count) {
+        run_shape& shape = shapes[count];
+        shape.first_count = std::min(count, 8);
+        shape.second_count = count - shape.first_count;
+        for (int i = 0; i < shape.first_count; ++i) shape.first_bytes |= std::uint64_t{0xFF} << 8 * i;
+        for (int i = 0; i < shape.second_count; ++i) shape.second_bytes |= std::uint64_t{0xFF} << 8 * i;
+    }
+    return shapes;
+}();
+
+digit_run digits_at(const char* p, int count)
 {
-    std::uint64_t first = eight_at(p);
-    std::uint64_t second = eight_at(p + 8);
-    std::uint64_t first_mask = leading_bytes(digit_bytes(first));
-    // The second word goes on with the run only when the first is all digits.
-    std::uint64_t second_mask = leading_bytes(digit_bytes(second)) & (0 - (first_mask >> 63));
-    return {first & first_mask & 0x0F0F0F0F0F0F0F0F,
-            second & second_mask & 0x0F0F0F0F0F0F0F0F,
-            bytes_in(first_mask),
-            bytes_in(second_mask)};
+    const run_shape& shape = run_shapes[count];
+    constexpr std::uint64_t values = 0x0F0F0F0F0F0F0F0F;
+    return {eight_at(p) & shape.first_bytes & values,
+            eight_at(p + 8) & shape.second_bytes & values,
+            shape.first_count,
+            shape.second_count};
 }
 
 // The value of the first count (0 to 8) digit values in a word, zero after them.
@@ -264,31 +235,45 @@ int fraction_digit(const digit_run& run, int k)
     return static_cast<int>(word >> (8 * ((k - 1) % 8)) & 0x0F);
 }
 
+// m moved by the fraction's digits one place after another, as a tie needs:
+// its step depends on the m it meets. Rare, and out of line.
+[[gnu::noinline]] std::uint64_t steps_in_turn(std::uint64_t m,
+                                              const binade_steps& steps,
+                                              const digit_run& fraction)
+{
+    for (int k = 1; k <= 16; ++k) m = step(m, steps[k][fraction_digit(fraction, k)]);
+    return m;
+}
+
 // A plain number, as most are: up to 15 digits, then maybe a point and up to
 // 16 digits with an integer part of at least 1, then a character
-// that is no part of a number. Read from the buffer at once, with the same
-// bits as number_in_phases; -1, having taken nothing, for others.
+// that is no part of a number. Read from the buffer at once, its extent from
+// the masks of one block, with the same bits as number_in_phases; -1, having
+// taken nothing, for others.
 double plain_number(text_input& in)
 {
     const char* start = in.peek();
-    digit_run whole_run = digits_at(start);
-    int whole_digits = whole_run.first_count + whole_run.second_count;
+    const block_classes classes = classify_block(start);
+    const int whole_digits = leading(classes.digits);
     if (whole_digits > 15)
         return -1;
-    std::uint64_t whole = digits_value(whole_run.first, whole_run.first_count) *
-                              powers_of_ten[whole_run.second_count] +
-                          digits_value(whole_run.second, whole_run.second_count);
-    const char* point = start + whole_digits;
-    if (*point != '.') {
-        if (*point == ' ')
+    const digit_run whole_run = digits_at(start, whole_digits);
+    const std::uint64_t whole = digits_value(whole_run.first, whole_run.first_count) *
+                                    powers_of_ten[whole_run.second_count] +
+                                digits_value(whole_run.second, whole_run.second_count);
+    if (!(classes.points >> whole_digits & 1)) {
+        if (classes.spaces >> whole_digits & 1)
             return -1;
         in.skip(whole_digits);
         return static_cast<double>(whole);
     }
-    digit_run fraction = digits_at(point + 1);
-    const char* end = point + 1 + fraction.first_count + fraction.second_count;
-    if (whole == 0 || in_number(*end))
+    // A run that reaches the block's end is cut there, and the character
+    // after it is a digit.
+    const int fraction_digits = leading(classes.digits >> (whole_digits + 1));
+    const char* end = start + whole_digits + 1 + fraction_digits;
+    if (whole == 0 || fraction_digits > 16 || in_number(*end))
         return -1;
+    const digit_run fraction = digits_at(start + whole_digits + 1, fraction_digits);
 
     int e = std::bit_width(whole) - 1;
     std::uint64_t m = whole << (52 - e);
@@ -302,11 +287,7 @@ double plain_number(text_input& in)
     std::uint64_t total = 0;
     for (int i = 0; i < 4; ++i)
         total += pairs[i][pair_at(first, i)] + pairs[4 + i][pair_at(second, i)];
-    if (total >> tie_count_shift == 0) {
-        m += total;
-    } else {
-        for (int k = 1; k <= 16; ++k) m = step(m, tables.steps[k][fraction_digit(fraction, k)]);
-    }
+    m = total >> tie_count_shift == 0 ? m + total : steps_in_turn(m, tables.steps, fraction);
     // The steps only add, so a sum that left the binade shows at the end.
     if (m >> 53)
         return -1;
@@ -314,34 +295,32 @@ double plain_number(text_input& in)
     return with_binade(m, e);
 }
 
-// Takes characters for as long as marks_of marks them, eight at a time. The
-// runs skipped this way are long: a word all marked is taken without
-// counting, so that the next is read ahead on a guess that comes true.
+// Takes characters for as long as marks_of marks them, the two blocks that
+// peek() shows at a time.
 template <class Marks>
 void skip_marked(text_input& in, Marks marks_of)
 {
-    for (;;) {
-        std::uint64_t marks = marks_of(eight_at(in.peek()));
-        if (marks != high_bits) {
-            in.skip(bytes_in(leading_bytes(marks)));
-            return;
-        }
-        in.skip(8);
-    }
+    static_assert(text_input::lookahead == 2 * block_size);
+    int taken;
+    do {
+        const char* blocks = in.peek();
+        taken = leading(marks_of(classify_block(blocks)));
+        if (taken == block_size)
+            taken += leading(marks_of(classify_block(blocks + block_size)));
+        in.skip(taken);
+    } while (taken == 2 * block_size);
 }
 
 // Takes the rest of a number that can no longer change.
 void skip_number(text_input& in)
 {
-    skip_marked(in, [](std::uint64_t word) {
-        return digit_bytes(word) | bytes_equal(word, '.') | bytes_equal(word, ' ');
-    });
+    skip_marked(in, [](const block_classes& c) { return c.digits | c.points | c.spaces; });
 }
 
 // Takes the spaces that come next.
 void skip_spaces(text_input& in)
 {
-    skip_marked(in, [](std::uint64_t word) { return bytes_equal(word, ' '); });
+    skip_marked(in, [](const block_classes& c) { return c.spaces; });
 }
 
 // Any number, in phases: each computes exactly what the one-character

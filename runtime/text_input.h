@@ -63,8 +63,9 @@ class text_input
 public:
     static constexpr int end_of_file = -1;
     static constexpr std::size_t lookahead = 64;
-    // The buffer a file is read through: large reads, few calls.
-    static constexpr std::size_t file_buffer_size = 64 * 1024 + lookahead;
+    // The buffer a file is read through: large reads, few calls. Of 64, 128,
+    // 256 and 512 KiB, 256 read long inputs fastest, measured side by side.
+    static constexpr std::size_t file_buffer_size = 256 * 1024 + lookahead;
     // Room for what peek() shows, the character before it for a put-back,
     // a CR held back, and the zeros after the end.
     static constexpr std::size_t smallest_buffer = 2 * lookahead + 2;
