@@ -10,11 +10,6 @@
 
 using namespace evaluate::detail;
 
-namespace
-{
-
-// The bytes as the text-mode stream gives them: nothing from the first 0x1A
-// on, and CR LF as LF.
 std::string in_text_mode(std::string_view bytes)
 {
     bytes = bytes.substr(0, bytes.find('\x1a'));
@@ -24,6 +19,9 @@ std::string in_text_mode(std::string_view bytes)
             text += bytes[i];
     return text;
 }
+
+namespace
+{
 
 // a op b, computed in extended precision and stored as a double.
 double step(operation op, double a, double b)
