@@ -49,57 +49,104 @@ inline std::uint64_t eight_at(const char* p)
     return word;
 }
 
+// Each unit below works on sixteen characters at a time, a lane each, with
+// the same five operations: load them, mark the digits, mark one character,
+// join two markings, and gather the marks of a block's two halves into a mask.
 #if CHARACTER_BLOCKS_SSE2
 
-inline block_classes classify_block(const char* block)
+namespace lanes
 {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + 16));
-    auto mask = [](__m128i low_marks, __m128i high_marks) {
-        return static_cast<block_mask>(_mm_movemask_epi8(low_marks)) |
-               static_cast<block_mask>(_mm_movemask_epi8(high_marks)) << 16;
-    };
-    // c - '0' below 10, unsigned: moved so that '0' is the smallest signed
-    // byte, the digits are the ten smallest.
-    auto digits = [](__m128i x) {
-        return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - '0'))), _mm_set1_epi8(-128 + 10));
-    };
-    auto equal = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-    return {mask(digits(low), digits(high)),
-            mask(equal(low, '.'), equal(high, '.')),
-            mask(equal(low, ' '), equal(high, ' '))};
+
+using marks = __m128i;
+
+inline marks load(const char* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
+
+// c - '0' below 10, unsigned: moved so that '0' is the smallest signed byte,
+// the digits are the ten smallest.
+inline marks digits(marks x)
+{
+    return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
+                          _mm_set1_epi8(-128 + 10));
+}
+
+inline marks equal(marks x, char c)
+{
+    return _mm_cmpeq_epi8(x, _mm_set1_epi8(c));
+}
+
+inline marks either(marks a, marks b)
+{
+    return _mm_or_si128(a, b);
+}
+
+inline block_mask mask(marks low, marks high)
+{
+    return static_cast<block_mask>(_mm_movemask_epi8(low)) |
+           static_cast<block_mask>(_mm_movemask_epi8(high)) << 16;
+}
+
+}  // namespace lanes
 
 #elif CHARACTER_BLOCKS_NEON
 
-inline block_classes classify_block(const char* block)
+namespace lanes
 {
-    const uint8x16_t low = vld1q_u8(reinterpret_cast<const std::uint8_t*>(block));
-    const uint8x16_t high = vld1q_u8(reinterpret_cast<const std::uint8_t*>(block + 16));
-    // Each marked byte keeps the bit of its place within its eight; three
-    // pairwise sums gather sixteen bytes' bits into two.
-    auto mask = [](uint8x16_t low_marks, uint8x16_t high_marks) {
-        const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
-        uint8x16_t sums = vpaddq_u8(vandq_u8(low_marks, place), vandq_u8(high_marks, place));
-        sums = vpaddq_u8(sums, sums);
-        sums = vpaddq_u8(sums, sums);
-        return vgetq_lane_u32(vreinterpretq_u32_u8(sums), 0);
-    };
-    auto digits = [](uint8x16_t x) { return vcltq_u8(vsubq_u8(x, vdupq_n_u8('0')), vdupq_n_u8(10)); };
-    auto equal = [](uint8x16_t x, char c) { return vceqq_u8(x, vdupq_n_u8(c)); };
-    return {mask(digits(low), digits(high)),
-            mask(equal(low, '.'), equal(high, '.')),
-            mask(equal(low, ' '), equal(high, ' '))};
+
+using marks = uint8x16_t;
+
+inline marks load(const char* p)
+{
+    return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
 }
+
+inline marks digits(marks x)
+{
+    return vcltq_u8(vsubq_u8(x, vdupq_n_u8('0')), vdupq_n_u8(10));
+}
+
+inline marks equal(marks x, char c)
+{
+    return vceqq_u8(x, vdupq_n_u8(static_cast<std::uint8_t>(c)));
+}
+
+inline marks either(marks a, marks b)
+{
+    return vorrq_u8(a, b);
+}
+
+// Each marked byte keeps the bit of its place within its eight; three
+// pairwise sums gather the thirty-two bytes' bits into four.
+inline block_mask mask(marks low, marks high)
+{
+    const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    uint8x16_t sums = vpaddq_u8(vandq_u8(low, place), vandq_u8(high, place));
+    sums = vpaddq_u8(sums, sums);
+    sums = vpaddq_u8(sums, sums);
+    return vgetq_lane_u32(vreinterpretq_u32_u8(sums), 0);
+}
+
+}  // namespace lanes
 
 #else
 
-namespace words
+namespace lanes
 {
+
+// Sixteen characters as two words, a mark in the high bit of each byte.
+struct marks {
+    std::uint64_t first, second;
+};
 
 constexpr std::uint64_t high_bits = 0x8080808080808080;
 
-// The high bit of each byte of word that is a digit.
+inline marks load(const char* p)
+{
+    return {eight_at(p), eight_at(p + 8)};
+}
+
 inline std::uint64_t digit_bytes(std::uint64_t word)
 {
     std::uint64_t low_bits = word & ~high_bits;
@@ -108,35 +155,61 @@ inline std::uint64_t digit_bytes(std::uint64_t word)
     return from_zero & ~past_nine & ~word & high_bits;
 }
 
-// The high bit of each byte of word that is c.
 inline std::uint64_t bytes_equal(std::uint64_t word, char c)
 {
     std::uint64_t differ = word ^ (0x0101010101010101 * static_cast<unsigned char>(c));
     return ~(((differ & ~high_bits) + ~high_bits) | differ) & high_bits;
 }
 
-// The high bits of the eight bytes as eight bits, the first byte's lowest:
-// the product moves each byte's bit to its own place in the top byte, and
-// no two of its terms meet.
-inline block_mask gathered(std::uint64_t marks)
+inline marks digits(marks x)
 {
-    return static_cast<block_mask>(((marks >> 7) * 0x0102040810204080) >> 56);
+    return {digit_bytes(x.first), digit_bytes(x.second)};
 }
 
-}  // namespace words
+inline marks equal(marks x, char c)
+{
+    return {bytes_equal(x.first, c), bytes_equal(x.second, c)};
+}
+
+inline marks either(marks a, marks b)
+{
+    return {a.first | b.first, a.second | b.second};
+}
+
+// The high bits of a word's eight bytes as eight bits, the first byte's
+// lowest: the product moves each byte's bit to its own place in the top
+// byte, and no two of its terms meet.
+inline block_mask gathered(std::uint64_t word)
+{
+    return static_cast<block_mask>(((word >> 7) * 0x0102040810204080) >> 56);
+}
+
+inline block_mask mask(marks low, marks high)
+{
+    return gathered(low.first) | gathered(low.second) << 8 | gathered(high.first) << 16 |
+           gathered(high.second) << 24;
+}
+
+}  // namespace lanes
+
+#endif
 
 inline block_classes classify_block(const char* block)
 {
-    block_classes classes{0, 0, 0};
-    for (int i = 0; i < block_size / 8; ++i) {
-        const std::uint64_t word = eight_at(block + 8 * i);
-        classes.digits |= words::gathered(words::digit_bytes(word)) << 8 * i;
-        classes.points |= words::gathered(words::bytes_equal(word, '.')) << 8 * i;
-        classes.spaces |= words::gathered(words::bytes_equal(word, ' ')) << 8 * i;
-    }
-    return classes;
+    using namespace lanes;
+    const marks low = load(block), high = load(block + 16);
+    return {mask(digits(low), digits(high)),
+            mask(equal(low, '.'), equal(high, '.')),
+            mask(equal(low, ' '), equal(high, ' '))};
 }
 
-#endif
+// The characters of a number, digits, points and spaces, in one mask: joined
+// before they are gathered, for the scans over long numbers.
+inline block_mask number_characters(const char* block)
+{
+    using namespace lanes;
+    auto in_number = [](marks x) { return either(digits(x), either(equal(x, '.'), equal(x, ' '))); };
+    return mask(in_number(load(block)), in_number(load(block + 16)));
+}
 
 }  // namespace evaluate::detail

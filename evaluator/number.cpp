@@ -295,32 +295,16 @@ double plain_number(text_input& in)
     return with_binade(m, e);
 }
 
-// Takes characters for as long as marks_of marks them, the two blocks that
-// peek() shows at a time.
-template <class Marks>
-void skip_marked(text_input& in, Marks marks_of)
-{
-    static_assert(text_input::lookahead == 2 * block_size);
-    int taken;
-    do {
-        const char* blocks = in.peek();
-        taken = leading(marks_of(classify_block(blocks)));
-        if (taken == block_size)
-            taken += leading(marks_of(classify_block(blocks + block_size)));
-        in.skip(taken);
-    } while (taken == 2 * block_size);
-}
-
 // Takes the rest of a number that can no longer change.
 void skip_number(text_input& in)
 {
-    skip_marked(in, [](const block_classes& c) { return c.digits | c.points | c.spaces; });
+    in.take_blocks(block_size, [](const char* block) { return leading(number_characters(block)); });
 }
 
 // Takes the spaces that come next.
 void skip_spaces(text_input& in)
 {
-    skip_marked(in, [](const block_classes& c) { return c.spaces; });
+    in.take_blocks(block_size, [](const char* block) { return leading(classify_block(block).spaces); });
 }
 
 // Any number, in phases: each computes exactly what the one-character

@@ -6,26 +6,6 @@
 namespace evaluate::detail
 {
 
-namespace
-{
-
-constexpr char ctrl_z = 0x1A;
-
-// Turns every CR LF in [begin, end) into LF and returns the new end.
-char* join_crlf(char* begin, char* end)
-{
-    char* cr = static_cast<char*>(std::memchr(begin, '\r', end - begin));
-    if (!cr)
-        return end;
-    char* out = cr;
-    for (char* in = cr; in < end; ++in)
-        if (!(*in == '\r' && in + 1 < end && in[1] == '\n'))
-            *out++ = *in;
-    return out;
-}
-
-}  // namespace
-
 std::size_t memory_bytes::read(char* into, std::size_t size)
 {
     const std::size_t taken = std::min(size, rest.size());
@@ -43,9 +23,25 @@ text_input::text_input(byte_source& source, std::span<char> buffer)
 {
 }
 
+// A CR just taken is the first half of a CR LF if an LF follows it, which
+// is then taken for both; a 0x1A ends the input, whatever comes after it.
+int text_input::text_mode(unsigned char c)
+{
+    if (c == ctrl_z) {
+        stop();
+        ended = true;
+        return end_of_file;
+    }
+    if ((next < end || fill(1)) && *next == '\n') {
+        ++next;
+        return '\n';
+    }
+    return '\r';
+}
+
 // Moves what is left to the front of the buffer, with the character before
-// it for a put-back, and appends translated bytes until at least wanted
-// characters are there or the input ends. False if none is left.
+// it for a put-back, and appends bytes until at least wanted are there or the
+// input ends. False if none is left.
 bool text_input::fill(std::size_t wanted)
 {
     char* keep = next > buffer ? next - 1 : next;
@@ -53,26 +49,18 @@ bool text_input::fill(std::size_t wanted)
     next = buffer + (next - keep);
     end = buffer + (end - keep);
     while (static_cast<std::size_t>(end - next) < wanted && !stop_reading) {
-        char* raw = end;
-        if (held_cr) {
-            *raw++ = '\r';
-            held_cr = false;
+        // Nothing after a 0x1A counts, and a source that waits for more, as a
+        // pipe does, must not be asked for it: a read is made only while the
+        // bytes not yet taken, fewer than wanted, hold none.
+        if (std::memchr(next, ctrl_z, end - next)) {
+            stop_reading = true;
+            break;
         }
         // A read error counts as the end of the input.
-        std::size_t got = source.read(raw, buffer_end - raw);
-        char* filled = raw + got;
+        const std::size_t got = source.read(end, buffer_end - end);
         if (got == 0)
             stop_reading = true;
-        if (char* z = static_cast<char*>(std::memchr(raw, ctrl_z, got))) {
-            filled = z;
-            stop_reading = true;
-        }
-        // A CR that ends this read may be the first half of a CR LF.
-        if (!stop_reading && filled[-1] == '\r') {
-            held_cr = true;
-            --filled;
-        }
-        end = join_crlf(end, filled);
+        end += got;
     }
     std::memset(end, 0, lookahead);
     return next < end;

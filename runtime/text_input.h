@@ -57,7 +57,10 @@ private:
 // Bytes read the way the original's text-mode stream read them: CR LF comes
 // in as LF (a lone CR stays), and the byte 0x1A ends the file. They are
 // streamed through a buffer of fixed size, so memory does not grow with
-// their length.
+// their length. The buffer holds the bytes as read: the two text-mode bytes
+// are dealt with where get() meets them, so that no pass over the buffer
+// looks for them, and scanners stop at them as at any character they do not
+// take.
 class text_input
 {
 public:
@@ -67,8 +70,8 @@ public:
     // 256 and 512 KiB, 256 read long inputs fastest, measured side by side.
     static constexpr std::size_t file_buffer_size = 256 * 1024 + lookahead;
     // Room for what peek() shows, the character before it for a put-back,
-    // a CR held back, and the zeros after the end.
-    static constexpr std::size_t smallest_buffer = 2 * lookahead + 2;
+    // and the zeros after the end.
+    static constexpr std::size_t smallest_buffer = 2 * lookahead + 1;
 
     // Reads source through buffer, of at least smallest_buffer bytes.
     text_input(byte_source& source, std::span<char> buffer);
@@ -83,7 +86,8 @@ public:
             ended = true;
             return end_of_file;
         }
-        return static_cast<unsigned char>(*next++);
+        const unsigned char c = *next++;
+        return c == '\r' || c == ctrl_z ? text_mode(c) : c;
     }
 
     // Puts back the character just taken; has no effect once the input has ended.
@@ -96,6 +100,7 @@ public:
     // Takes characters, narrowed to signed char, for as long as keep(c) is
     // true, exactly as repeated get() would; the first character it is false
     // for stays untaken. Scanners use it to run over the buffer at full speed.
+    // keep must be false for '\r' and 0x1A, which only get() reads.
     template <class Predicate>
     void take_while(Predicate keep)
     {
@@ -106,8 +111,28 @@ public:
         } while (next == end && fill(1));
     }
 
-    // The next lookahead characters, without taking them; past the end of
-    // the input they read as '\0'. Scanners use it to look at many at once.
+    // Takes characters a block of `block` (at most lookahead) at a time:
+    // leading(p) is how many of the block's characters from p are to be
+    // taken, and the blocks go on while it takes them all. It never takes a
+    // '\0', so that the zeros after the buffered characters stop it there,
+    // nor '\r' or 0x1A. For long runs: the position stays in a register.
+    template <class Leading>
+    void take_blocks(std::size_t block, Leading leading)
+    {
+        do {
+            char* at = next;
+            std::size_t taken;
+            do {
+                taken = leading(at);
+                at += taken;
+            } while (taken == block);
+            next = at;
+        } while (next == end && fill(1));
+    }
+
+    // The next lookahead bytes as read, without taking them; past the end of
+    // the input they read as '\0'. Scanners use it to look at many at once,
+    // and take with skip() only characters other than '\r' and 0x1A.
     const char* peek()
     {
         if (static_cast<std::size_t>(end - next) < lookahead)
@@ -126,14 +151,16 @@ public:
     }
 
 private:
+    static constexpr char ctrl_z = 0x1A;
+
+    int text_mode(unsigned char c);
     bool fill(std::size_t wanted);
 
     byte_source& source;
     char* const buffer;
     char* const buffer_end;  // where read bytes stop and the lookahead's zeros start
     bool ended = false;
-    bool stop_reading = false;  // a 0x1A has been read: nothing after it counts
-    bool held_cr = false;       // a CR at the end of a read waits for the next byte
+    bool stop_reading = false;  // the source has ended, or nothing after this counts
     char* next;
     char* end;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <array>
 #include <ostream>
 #include <string>
@@ -165,23 +166,29 @@ TEST(text_input, missing_file_is_at_end_from_the_start)
 namespace
 {
 
-// Everything peek() and skip() see, a step of a few characters at a time,
-// up to the first '\0' past the end.
-std::string peek_all(text_input& in, std::size_t step)
+// Everything a scanner reads that takes with peek() and skip() up to step
+// characters at a time that are neither '\r' nor 0x1A, and leaves those to
+// get(), up to the end of the input.
+std::string scan_all(text_input& in, std::size_t step)
 {
     std::string seen;
     for (;;) {
-        const char* window = in.peek();
-        std::string part(window, step);
-        std::size_t real = part.find('\0');
-        seen += part.substr(0, real);
-        if (real != std::string::npos)
+        const std::string window(in.peek(), step);
+        const std::size_t plain = window.find_first_of(std::string("\r\x1a\0", 3));
+        seen += window.substr(0, plain);
+        if (plain == std::string::npos) {
+            in.skip(step);
+            continue;
+        }
+        in.skip(plain);
+        const int c = in.get();
+        if (c == text_input::end_of_file)
             return seen;
-        in.skip(step);
+        seen += static_cast<char>(c);
     }
 }
 
-TEST(text_input, peek_sees_what_get_would_take)
+TEST(text_input, a_scanner_and_get_read_as_text_mode)
 {
     const std::string fill(block - 3, '1');
     for (std::size_t step :
@@ -192,7 +199,7 @@ TEST(text_input, peek_sees_what_get_would_take)
                       "\r\n\x1a"
                       "4");
         program_input file(dir);
-        EXPECT_EQ(peek_all(file.in, step), fill + "\n2\r3" + fill + "\n") << "step " << step;
+        EXPECT_EQ(scan_all(file.in, step), fill + "\n2\r3" + fill + "\n") << "step " << step;
     }
 }
 
@@ -210,6 +217,54 @@ TEST(text_input, put_back_after_skip_and_a_refill)
     in.unget();
     EXPECT_EQ(in.get(), 'b');
     EXPECT_EQ(in.get(), 'c');
+}
+
+}  // namespace
+
+namespace
+{
+
+// A source like a pipe: it gives its bytes a few at a time, and a read after
+// the piece that holds a 0x1A is one that a pipe's writer may never answer.
+class trickle final : public byte_source
+{
+public:
+    trickle(std::string bytes, std::size_t piece) : bytes(std::move(bytes)), piece(piece) {}
+    std::size_t read(char* into, std::size_t size) override
+    {
+        if (bytes.find('\x1a') < given)
+            read_past_the_end = true;
+        const std::size_t count = std::min({size, piece, bytes.size() - given});
+        bytes.copy(into, count, given);
+        given += count;
+        return count;
+    }
+    bool rewind() override { return false; }
+
+    bool read_past_the_end = false;
+
+private:
+    std::string bytes;
+    std::size_t piece;
+    std::size_t given = 0;
+};
+
+TEST(text_input, a_source_is_not_read_after_an_end_of_file_byte)
+{
+    for (std::size_t piece = 1; piece <= 8; ++piece) {
+        trickle source("12\r\n+3\x1a+4 more that never comes", piece);
+        std::vector<char> buffer(text_input::smallest_buffer);
+        text_input in(source, buffer);
+        std::string taken;
+        // A scanner's peek wants a whole lookahead, more than there is.
+        for (in.peek(); int c = in.get(); in.peek()) {
+            if (c == text_input::end_of_file)
+                break;
+            taken += static_cast<char>(c);
+        }
+        EXPECT_EQ(taken, "12\n+3") << "pieces of " << piece;
+        EXPECT_FALSE(source.read_past_the_end) << "pieces of " << piece;
+    }
 }
 
 }  // namespace
