@@ -10,7 +10,7 @@ namespace evaluate::detail
 // One function per rule, each passed the state of the evaluation: the input,
 // read with the two operations of the original's stream, take a character
 // and put back the one just taken; and the nesting budget. One pointer, so
-// that a bracket's chain of frames is as small as it can be.
+// that a bracket's frame is as small as it can be.
 namespace
 {
 
@@ -31,10 +31,24 @@ double expr(parse_state& p);
     return default_nan;
 }
 
+// A chain of open brackets keeps, for each bracket, the frames of the calls
+// that led into it. So a rule makes its first call, the one that may go
+// deeper, with nothing to keep but the state, and hands the value to the
+// rest of the rule in a last call, which compilers make a jump: the chain
+// keeps one small frame of skobki per bracket.
+
+double factor(parse_state& p);
+
+// The character after a bracketed expression is taken for the closing
+// bracket, whatever it is.
+[[gnu::noinline]] double closing_bracket(parse_state& p, double v)
+{
+    p.in.get();
+    p.nesting.leave();
+    return v;
+}
+
 // operand: "(" expr <any character> | number
-// The character after the bracketed expression is taken for the closing
-// bracket, whatever it is. Kept out of factor, where it would add to the
-// frame that every open bracket keeps.
 [[gnu::noinline]] double skobki(parse_state& p)
 {
     signed char c = p.in.get();
@@ -44,16 +58,12 @@ double expr(parse_state& p);
     }
     if (!p.nesting.enter())
         return beyond_the_limit(p);
-    double v = expr(p);
-    p.in.get();
-    p.nesting.leave();
-    return v;
+    return closing_bracket(p, expr(p));
 }
 
-// term: operand { ("*" | "/") operand }
-double factor(parse_state& p)
+// The rest of a term, after its first operand v.
+[[gnu::noinline]] double more_factors(parse_state& p, double v)
 {
-    double v = skobki(p);
     for (;;) {
         signed char c = p.in.get();
         if (c == '*') {
@@ -67,10 +77,15 @@ double factor(parse_state& p)
     }
 }
 
-// expression: term { ("+" | "-") term }
-double expr(parse_state& p)
+// term: operand { ("*" | "/") operand }
+double factor(parse_state& p)
 {
-    double v = factor(p);
+    return more_factors(p, skobki(p));
+}
+
+// The rest of an expression, after its first term v.
+[[gnu::noinline]] double more_terms(parse_state& p, double v)
+{
     for (;;) {
         signed char c = p.in.get();
         if (c == '+') {
@@ -82,6 +97,12 @@ double expr(parse_state& p)
             return v;
         }
     }
+}
+
+// expression: term { ("+" | "-") term }
+double expr(parse_state& p)
+{
+    return more_terms(p, factor(p));
 }
 
 // The caller's stack that an evaluation may take for its brackets, at the
