@@ -166,54 +166,74 @@ std::uint64_t step(std::uint64_t m, packed_step packed)
 }
 
 // A run of up to sixteen digits: their values in two words, zero past the
-// run, and how many there are in each word.
+// run.
 struct digit_run {
     std::uint64_t first, second;
-    int first_count, second_count;
 };
 
-// How a run of 0 to 16 characters lies in two words: looked up rather than
-// computed, so that no branch depends on the run's length.
-struct run_shape {
-    std::uint64_t first_bytes, second_bytes;
-    int first_count, second_count;
+// Which bytes of the two words a run of 0 to 16 characters covers: looked
+// up rather than computed, so that no branch depends on the run's length.
+struct run_bytes {
+    std::uint64_t first, second;
 };
 
-constexpr std::array<run_shape, 17> run_shapes = [] {
-    std::array<run_shape, 17> shapes{};
-    for (int count = 0; count <= 16; ++count) {
-        run_shape& shape = shapes[count];
-        shape.first_count = std::min(count, 8);
-        shape.second_count = count - shape.first_count;
-        for (int i = 0; i < shape.first_count; ++i) shape.first_bytes |= std::uint64_t{0xFF} << 8 * i;
-        for (int i = 0; i < shape.second_count; ++i) shape.second_bytes |= std::uint64_t{0xFF} << 8 * i;
-    }
-    return shapes;
+constexpr std::array<run_bytes, 17> runs_of = [] {
+    std::array<run_bytes, 17> runs{};
+    for (int count = 0; count <= 16; ++count)
+        for (int i = 0; i < count; ++i)
+            (i < 8 ? runs[count].first : runs[count].second) |= std::uint64_t{0xFF} << 8 * (i % 8);
+    return runs;
 }();
 
 digit_run digits_at(const char* p, int count)
 {
-    const run_shape& shape = run_shapes[count];
     constexpr std::uint64_t values = 0x0F0F0F0F0F0F0F0F;
-    return {eight_at(p) & shape.first_bytes & values,
-            eight_at(p + 8) & shape.second_bytes & values,
-            shape.first_count,
-            shape.second_count};
+    return {eight_at(p) & runs_of[count].first & values,
+            eight_at(p + 8) & runs_of[count].second & values};
 }
 
-// The value of the first count (0 to 8) digit values in a word, zero after them.
-std::uint64_t digits_value(std::uint64_t digits, int count)
+// The value of eight digit values in a word, the first the most
+// significant: pairs, fours and eights combine.
+std::uint64_t eight_digits_value(std::uint64_t digits)
 {
-    // The digits go to the top, below them zeros, then pairs, fours and
-    // eights combine. No digits shift nothing.
-    digits <<= 8 * (8 - count) % 64;
     digits = (digits * 2561) >> 8;
     digits = ((digits & 0x00FF00FF00FF00FF) * 6553601) >> 16;
     return ((digits & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
 }
 
-constexpr std::uint64_t powers_of_ten[] = {
-    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+// The inverses of the powers of five modulo 2^64, by Newton's iteration.
+constexpr std::array<std::uint64_t, 17> inverse_powers_of_five = [] {
+    std::array<std::uint64_t, 17> inverses{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& inverse : inverses) {
+        inverse = power;  // right in the lowest three bits, as for any odd number
+        for (int i = 0; i < 5; ++i) inverse *= 2 - power * inverse;
+        power *= 5;
+    }
+    return inverses;
+}();
+static_assert([] {
+    std::uint64_t power = 1;
+    for (std::uint64_t inverse : inverse_powers_of_five) {
+        if (power * inverse != 1)
+            return false;
+        power *= 5;
+    }
+    return true;
+}());
+
+// The integer a run of count digits spells. The sixteen places read as one
+// number, the run's digits and zeros after them, are the run's value times
+// 10^(16 - count); the division is exact, so a shift divides by the power of
+// two, and a product with the inverse of the power of five modulo 2^64 by
+// the rest. No length decides a branch or a shift of each word.
+std::uint64_t run_value(const digit_run& run, int count)
+{
+    const std::uint64_t sixteen =
+        eight_digits_value(run.first) * 100000000 + eight_digits_value(run.second);
+    const int zeros = 16 - count;
+    return (sixteen >> zeros) * inverse_powers_of_five[zeros];
+}
 
 // The pairs of digit values in a word as numbers from 0 to 99, in the low
 // byte of each 16-bit lane.
@@ -257,10 +277,7 @@ double plain_number(text_input& in)
     const int whole_digits = leading(classes.digits);
     if (whole_digits > 15)
         return -1;
-    const digit_run whole_run = digits_at(start, whole_digits);
-    const std::uint64_t whole = digits_value(whole_run.first, whole_run.first_count) *
-                                    powers_of_ten[whole_run.second_count] +
-                                digits_value(whole_run.second, whole_run.second_count);
+    const std::uint64_t whole = run_value(digits_at(start, whole_digits), whole_digits);
     if (!(classes.points >> whole_digits & 1)) {
         if (classes.spaces >> whole_digits & 1)
             return -1;
