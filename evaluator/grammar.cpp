@@ -37,8 +37,6 @@ double expr(parse_state& p);
 // rest of the rule in a last call, which compilers make a jump: the chain
 // keeps one small frame of skobki per bracket.
 
-double factor(parse_state& p);
-
 // The character after a bracketed expression is taken for the closing
 // bracket, whatever it is.
 [[gnu::noinline]] double closing_bracket(parse_state& p, double v)

@@ -173,8 +173,8 @@ memory_cgroup::memory_cgroup(std::size_t limit_bytes)
             "the tests run in no group of a cgroup v1 memory controller at /sys/fs/cgroup/memory");
     std::string pattern = (parent / "evaluate-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a memory control group in " + parent.string() +
-                                 ": " + std::strerror(errno));
+        throw std::runtime_error("cannot make a memory control group in " + parent.string() + ": " +
+                                 std::strerror(errno));
     group = pattern;
     std::ofstream limit(group / "memory.limit_in_bytes");
     limit << limit_bytes << std::flush;
