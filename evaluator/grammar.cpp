@@ -3,20 +3,23 @@
 #include "arithmetic/extended.h"
 #include "nesting.h"
 #include "number.h"
+#include "read_ahead.h"
 
 namespace evaluate::detail
 {
 
 // One function per rule, each passed the state of the evaluation: the input,
 // read with the two operations of the original's stream, take a character
-// and put back the one just taken; and the nesting budget. One pointer, so
-// that a bracket's frame is as small as it can be.
+// and put back the one just taken; the nesting budget; and the numbers a
+// file's reader found ahead, if one does. One pointer, so that a bracket's
+// frame is as small as it can be.
 namespace
 {
 
 struct parse_state {
     text_input in;
     nesting_budget nesting;
+    read_ahead* ahead;
 };
 
 double expr(parse_state& p);
@@ -37,6 +40,13 @@ double expr(parse_state& p);
 // rest of the rule in a last call, which compilers make a jump: the chain
 // keeps one small frame of skobki per bracket.
 
+// A number, its value as found ahead where a file's reader found it. Out of
+// line, so that the lookup takes no room in the frame of a bracket.
+[[gnu::noinline]] double number_operand(parse_state& p)
+{
+    return p.ahead ? p.ahead->number(p.in) : number(p.in);
+}
+
 // The character after a bracketed expression is taken for the closing
 // bracket, whatever it is.
 [[gnu::noinline]] double closing_bracket(parse_state& p, double v)
@@ -52,7 +62,7 @@ double expr(parse_state& p);
     signed char c = p.in.get();
     if (c != '(') {
         p.in.unget();
-        return number(p.in);
+        return number_operand(p);
     }
     if (!p.nesting.enter())
         return beyond_the_limit(p);
@@ -115,28 +125,41 @@ struct evaluation {
     bool stack_ran_short;
 };
 
-evaluation evaluate_on(const stack_extent& stack, byte_source& source, std::span<char> buffer)
+evaluation evaluate_on(const stack_extent& stack,
+                       byte_source& source,
+                       read_ahead* ahead,
+                       std::span<char> buffer)
 {
     const extended_mode mode;
-    parse_state p{text_input(source, buffer), nesting_budget(stack)};
+    parse_state p{text_input(source, buffer), nesting_budget(stack), ahead};
     const double value = expr(p);
     return {value, p.nesting.stack_ran_short()};
+}
+
+double evaluate(byte_source& source, read_ahead* ahead, std::span<char> buffer)
+{
+    if (source.rewind()) {
+        const evaluation shallow =
+            evaluate_on(stack_extent::from_here(callers_stack), source, ahead, buffer);
+        if (!shallow.stack_ran_short || !source.rewind())
+            return shallow.value;
+    }
+    auto deep = [&source, ahead, buffer](const stack_extent& stack) {
+        return evaluate_on(stack, source, ahead, buffer).value;
+    };
+    return call_on_stack(nesting_budget::full_stack, deep);
 }
 
 }  // namespace
 
 double evaluate_expression(byte_source& source, std::span<char> buffer)
 {
-    if (source.rewind()) {
-        const evaluation shallow =
-            evaluate_on(stack_extent::from_here(callers_stack), source, buffer);
-        if (!shallow.stack_ran_short || !source.rewind())
-            return shallow.value;
-    }
-    auto deep = [&source, buffer](const stack_extent& stack) {
-        return evaluate_on(stack, source, buffer).value;
-    };
-    return call_on_stack(nesting_budget::full_stack, deep);
+    return evaluate(source, nullptr, buffer);
+}
+
+double evaluate_expression(read_ahead& file, std::span<char> buffer)
+{
+    return evaluate(file, &file, buffer);
 }
 
 }  // namespace evaluate::detail

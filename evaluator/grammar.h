@@ -3,6 +3,7 @@
 #include <span>
 
 #include "platform/system.h"
+#include "read_ahead.h"
 #include "runtime/text_input.h"
 
 namespace evaluate::detail
@@ -18,5 +19,8 @@ namespace evaluate::detail
 // its own: again from its start where the source can go back there, else
 // from the start on that stack.
 double evaluate_expression(byte_source& source, std::span<char> buffer);
+
+// The same for a file read ahead, taking the numbers found there.
+double evaluate_expression(read_ahead& file, std::span<char> buffer);
 
 }  // namespace evaluate::detail

@@ -263,31 +263,31 @@ int fraction_digit(const digit_run& run, int k)
     return m;
 }
 
+}  // namespace
+
 // A plain number, as most are: up to 15 digits, then maybe a point and up to
 // 16 digits with an integer part of at least 1, then a character
-// that is no part of a number. Read from the buffer at once, its extent from
-// the masks of one block, with the same bits as number_in_phases; -1, having
-// taken nothing, for others.
-double plain_number(text_input& in)
+// that is no part of a number. Read at once, its extent from the masks of
+// one block, with the same bits as number_in_phases.
+plain_number plain_number_at(const char* start)
 {
-    const char* start = in.peek();
+    constexpr plain_number not_plain{0, -1};
     const block_classes classes = classify_block(start);
     const int whole_digits = leading(classes.digits);
     if (whole_digits > 15)
-        return -1;
+        return not_plain;
     const std::uint64_t whole = run_value(digits_at(start, whole_digits), whole_digits);
     if (!(classes.points >> whole_digits & 1)) {
         if (classes.spaces >> whole_digits & 1)
-            return -1;
-        in.skip(whole_digits);
-        return static_cast<double>(whole);
+            return not_plain;
+        return {static_cast<double>(whole), whole_digits};
     }
     // A run that reaches the block's end is cut there, and the character
     // after it is a digit.
     const int fraction_digits = leading(classes.digits >> (whole_digits + 1));
     const char* end = start + whole_digits + 1 + fraction_digits;
     if (whole == 0 || fraction_digits > 16 || in_number(*end))
-        return -1;
+        return not_plain;
     const digit_run fraction = digits_at(start + whole_digits + 1, fraction_digits);
 
     int e = std::bit_width(whole) - 1;
@@ -305,10 +305,12 @@ double plain_number(text_input& in)
     m = total >> tie_count_shift == 0 ? m + total : steps_in_turn(m, tables.steps, fraction);
     // The steps only add, so a sum that left the binade shows at the end.
     if (m >> 53)
-        return -1;
-    in.skip(end - start);
-    return with_binade(m, e);
+        return not_plain;
+    return {with_binade(m, e), static_cast<int>(end - start)};
 }
+
+namespace
+{
 
 // Takes the rest of a number that can no longer change.
 void skip_number(text_input& in)
@@ -409,8 +411,11 @@ void skip_spaces(text_input& in)
 
 double number(text_input& in)
 {
-    double plain = plain_number(in);
-    return plain >= 0 ? plain : number_in_phases(in);
+    const plain_number plain = plain_number_at(in.peek());
+    if (plain.length < 0)
+        return number_in_phases(in);
+    in.skip(plain.length);
+    return plain.value;
 }
 
 }  // namespace evaluate::detail

@@ -15,4 +15,14 @@ namespace evaluate::detail
 // in `in`.
 double number(text_input& in);
 
+// A plain number read at once from the bytes at start, as most numbers are:
+// its value and how many characters it takes, the same as number() finds
+// from there; a length of -1 for any other, which number() reads in phases.
+// The bytes must go on for text_input::lookahead from start.
+struct plain_number {
+    double value;
+    int length;
+};
+plain_number plain_number_at(const char* start);
+
 }  // namespace evaluate::detail

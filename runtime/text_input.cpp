@@ -45,6 +45,7 @@ int text_input::text_mode(unsigned char c)
 bool text_input::fill(std::size_t wanted)
 {
     char* keep = next > buffer ? next - 1 : next;
+    bytes_before_buffer += keep - buffer;
     std::memmove(buffer, keep, end - keep);
     next = buffer + (next - keep);
     end = buffer + (end - keep);

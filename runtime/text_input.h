@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -143,10 +144,13 @@ public:
     // Takes n characters that peek() has shown.
     void skip(std::size_t n) { next += n; }
 
+    // How many bytes of the source come before the next character.
+    std::uint64_t position() const { return bytes_before_buffer + (next - buffer); }
+
     // Ends the input here: from now on it reads as at its end.
     void stop()
     {
-        next = end;
+        end = next;
         stop_reading = true;
     }
 
@@ -163,6 +167,7 @@ private:
     bool stop_reading = false;  // the source has ended, or nothing after this counts
     char* next;
     char* end;
+    std::uint64_t bytes_before_buffer = 0;
 };
 
 }  // namespace evaluate::detail

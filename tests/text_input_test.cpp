@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 #include <array>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -149,6 +150,32 @@ TEST(text_input, stop_ends_the_input_and_rewind_starts_it_again)
         text_input again(*source, buffer);
         EXPECT_EQ(read_all(again), bytes);
     }
+}
+
+// The position counts the source's bytes as read, CR LF as two, across
+// refills and put-backs; where the input stopped or met a 0x1A, it stays.
+TEST(text_input, position_counts_the_bytes_before_the_next_character)
+{
+    const std::string bytes = std::string(300, 'a') + "\r\nb" + std::string(200, 'c') + "\x1a" + "dd";
+    memory_bytes source(bytes);
+    std::vector<char> buffer(text_input::smallest_buffer);
+    text_input in(source, buffer);
+    std::uint64_t expected = 0;
+    for (int c = in.get(); c != text_input::end_of_file; c = in.get()) {
+        expected += c == '\n' ? 2 : 1;
+        ASSERT_EQ(in.position(), expected);
+        in.unget();
+        ASSERT_EQ(in.position(), expected - 1);
+        in.get();
+    }
+    EXPECT_EQ(in.position(), bytes.find('\x1a') + 1);
+
+    ASSERT_TRUE(source.rewind());
+    text_input stopped(source, buffer);
+    for (int i = 0; i < 100; ++i) stopped.get();
+    stopped.stop();
+    EXPECT_EQ(stopped.get(), text_input::end_of_file);
+    EXPECT_EQ(stopped.position(), 100u);
 }
 
 TEST(text_input, missing_file_is_at_end_from_the_start)
