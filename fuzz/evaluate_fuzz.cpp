@@ -1,6 +1,7 @@
 // Feeds each fuzz input to the evaluator as the bytes of an input file and
 // checks what it gives: the value the plain reference evaluator finds, bit
-// for bit, and one result line, whatever the input.
+// for bit, also when the file is read ahead by a second thread in small
+// chunks; and one result line, whatever the input.
 
 #include <evaluate.h>
 
@@ -11,7 +12,10 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "evaluator/grammar.h"
+#include "evaluator/read_ahead.h"
 #include "reference_evaluator.h"
 
 namespace
@@ -40,6 +44,29 @@ bool is_finite_line(std::string_view line)
     return is_digit(line[19]) && is_digit(line[20]) && is_digit(line[21]);
 }
 
+// The value of the input as a file read ahead: chunks and buffer as small as
+// they go, so that inputs of a few hundred bytes start the thread.
+double read_ahead_value(std::string_view input)
+{
+    using namespace evaluate::detail;
+    memory_bytes bytes(input);
+    read_ahead file(bytes, 2 * text_input::lookahead);
+    std::vector<char> buffer(text_input::smallest_buffer);
+    return evaluate_expression(file, buffer);
+}
+
+void expect_same_bits(double value, double expected, const char* how)
+{
+    if (std::bit_cast<std::uint64_t>(value) != std::bit_cast<std::uint64_t>(expected)) {
+        std::fprintf(stderr,
+                     "evaluate_fuzz: the value %s is %a where the reference finds %a\n",
+                     how,
+                     value,
+                     expected);
+        std::abort();
+    }
+}
+
 bool is_result_line(std::string_view text)
 {
     return is_finite_line(text) || text == "1.#INF0000000000E+0000" ||
@@ -54,13 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const double value = evaluate::value(input);
     const double expected = reference_value(input);
-    if (std::bit_cast<std::uint64_t>(value) != std::bit_cast<std::uint64_t>(expected)) {
-        std::fprintf(stderr,
-                     "evaluate_fuzz: the value is %a where the reference finds %a\n",
-                     value,
-                     expected);
-        std::abort();
-    }
+    expect_same_bits(value, expected, "in memory");
+    expect_same_bits(read_ahead_value(input), expected, "read ahead");
     const std::string line = evaluate::line(value);
     if (!is_result_line(line)) {
         std::fprintf(stderr, "evaluate_fuzz: not a result line: \"%s\"\n", line.c_str());
