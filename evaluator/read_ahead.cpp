@@ -21,9 +21,26 @@ constexpr std::size_t slot_count = 6;
 
 constexpr std::uint32_t past_every_offset = std::numeric_limits<std::uint32_t>::max();
 
+// The characters a number may follow.
+block_mask operators(const char* block)
+{
+    return any_of<'+', '-', '*', '/', '('>(block);
+}
+
+// Whether bytes hold numbers enough for a search to pay: an operator in 64
+// bytes at least, as where numbers are plain ones. A run of digits or
+// spaces is read faster than a second thread could share it.
+bool numbers_likely(const char* bytes, std::size_t size)
+{
+    std::size_t count = 0;
+    for (std::size_t at = 0; at + block_size <= size; at += block_size)
+        count += std::popcount(operators(bytes + at));
+    return count >= size / 64;
+}
+
 }  // namespace
 
-const read_ahead::found_numbers read_ahead::none_found{{past_every_offset}, {}, {}};
+const read_ahead::found_number read_ahead::none_found{past_every_offset, 0, 0};
 
 read_ahead::read_ahead(byte_source& file, std::size_t chunk) : file(file), chunk(chunk) {}
 
@@ -39,8 +56,7 @@ bool read_ahead::rewind()
     reading = again ? mode::first_read : mode::direct;
     known_from = 0;
     known_bytes = 0;
-    known = &none_found;
-    next_known = 0;
+    next_found = &none_found;
     copying = 0;
     copied = 0;
     return again;
@@ -52,10 +68,12 @@ std::size_t read_ahead::read(char* into, std::size_t size)
     case mode::direct:
         return file.read(into, size);
     case mode::first_read: {
-        // A first chunk read in full tells of a long input.
+        // A first chunk read in full tells of a long input, and its
+        // operators of how many numbers it holds.
         const std::size_t wanted = std::min(size, chunk);
         const std::size_t got = file.read(into, wanted);
-        reading = got == wanted && got > 0 ? mode::after_first_read : mode::direct;
+        const bool long_with_numbers = got == wanted && got > 0 && numbers_likely(into, got);
+        reading = long_with_numbers ? mode::after_first_read : mode::direct;
         if (reading == mode::after_first_read) {
             first_chunk_at = got;
             byte_before = into[got - 1];
@@ -101,9 +119,7 @@ void read_ahead::start()
             const std::size_t most_found = chunk / 8;
             for (slot& s : ring) {
                 s.bytes.resize(1 + chunk + text_input::lookahead);
-                s.found.offsets.resize(most_found + 1);
-                s.found.lengths.resize(most_found);
-                s.found.values.resize(most_found);
+                s.found.resize(most_found + 1);
             }
             slots = std::move(ring);
         }
@@ -195,26 +211,23 @@ void read_ahead::search_ahead()
 // bracket, as many as there is room for.
 void read_ahead::search(slot& s)
 {
-    found_numbers& found = s.found;
-    const std::size_t room = found.values.size();
+    found_number* found = s.found.data();
+    found_number* const last = found + s.found.size() - 1;
     const char* start = s.bytes.data() + 1;
-    std::size_t count = 0;
-    for (std::size_t at = 0; at < s.size && count < room; at += block_size) {
-        block_mask after = any_of<'+', '-', '*', '/', '('>(start + at - 1);
+    for (std::size_t at = 0; at < s.size && found < last; at += block_size) {
+        block_mask after = operators(start + at - 1);
         if (s.size - at < block_size)
             after &= (block_mask{1} << (s.size - at)) - 1;
-        for (; after != 0 && count < room; after &= after - 1) {
+        for (; after != 0 && found < last; after &= after - 1) {
             const std::size_t offset = at + std::countr_zero(after);
             const plain_number number = plain_number_at(start + offset);
-            if (number.length < 0)
-                continue;
-            found.offsets[count] = static_cast<std::uint32_t>(offset);
-            found.lengths[count] = static_cast<std::uint8_t>(number.length);
-            found.values[count] = number.value;
-            ++count;
+            if (number.length >= 0)
+                *found++ = {static_cast<std::uint32_t>(offset),
+                            static_cast<std::uint32_t>(number.length),
+                            number.value};
         }
     }
-    found.offsets[count] = past_every_offset;
+    found->offset = past_every_offset;
 }
 
 // The evaluation comes to a chunk: it takes the numbers found there, once
@@ -222,8 +235,7 @@ void read_ahead::search(slot& s)
 double read_ahead::number_in_new_chunk(text_input& in)
 {
     const std::uint64_t position = in.position();
-    known = &none_found;
-    next_known = 0;
+    next_found = &none_found;
     known_from = position;
     if (reading != mode::ahead || position < first_chunk_at) {
         // No numbers are found before the thread's first chunk, nor without it.
@@ -240,7 +252,7 @@ double read_ahead::number_in_new_chunk(text_input& in)
         chunks_passed = index + 1;
         changed.wait(hold, [&s] { return s.state != chunk_state::searching; });
         if (s.state == chunk_state::searched)
-            known = &s.found;
+            next_found = s.found.data();
         else
             s.state = chunk_state::taken;
     }

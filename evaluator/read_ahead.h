@@ -52,26 +52,25 @@ public:
         const std::uint64_t at = in.position() - known_from;
         if (at >= known_bytes)
             return number_in_new_chunk(in);
-        while (known->offsets[next_known] < at) ++next_known;
-        if (known->offsets[next_known] != at)
+        while (next_found->offset < at) ++next_found;
+        if (next_found->offset != at)
             return detail::number(in);
-        const std::size_t length = known->lengths[next_known];
-        const double value = known->values[next_known++];
+        const found_number found = *next_found++;
         in.peek();
-        in.skip(length);
-        return value;
+        in.skip(found.length);
+        return found.value;
     }
 
 private:
-    // The plain numbers found in a chunk, in the order of their offsets,
-    // which end with one no offset reaches.
-    struct found_numbers {
-        std::vector<std::uint32_t> offsets;
-        std::vector<std::uint8_t> lengths;
-        std::vector<double> values;
+    // A plain number found at an offset in a chunk. Those of a chunk are in
+    // the order of their offsets, and end with one that no offset reaches.
+    struct found_number {
+        std::uint32_t offset;
+        std::uint32_t length;
+        double value;
     };
 
-    static const found_numbers none_found;
+    static const found_number none_found;
 
     // A chunk's way: read (and waiting for the next one, whose first
     // characters a number at its end may need), searched, being searched,
@@ -82,7 +81,7 @@ private:
         std::vector<char> bytes;  // the byte before the chunk, the chunk, what follows it
         std::size_t size = 0;
         chunk_state state = chunk_state::read;
-        found_numbers found;
+        std::vector<found_number> found;
     };
 
     // Whether the thread runs, and what read() does meanwhile.
@@ -99,11 +98,11 @@ private:
     const std::size_t chunk;
     mode reading = mode::direct;
 
-    // The evaluation's side: where its cursor is in the numbers found.
+    // The evaluation's side: the bytes of the file whose numbers it looks up,
+    // and the next one found there.
     std::uint64_t known_from = 0;
     std::uint64_t known_bytes = 0;
-    const found_numbers* known = &none_found;
-    std::size_t next_known = 0;
+    const found_number* next_found = &none_found;
     std::uint64_t copying = 0;         // the chunk read() copies from
     std::size_t copied = 0;            // and how much of it so far
 
