@@ -1,5 +1,8 @@
 #include "grammar.h"
 
+#include <array>
+#include <cstdint>
+
 #include "arithmetic/extended.h"
 #include "nesting.h"
 #include "number.h"
@@ -69,48 +72,59 @@ double expr(parse_state& p);
     return closing_bracket(p, expr(p));
 }
 
-// The rest of a term, after its first operand v.
-[[gnu::noinline]] double more_factors(parse_state& p, double v)
+// What a character is to the rules that go on after an operand.
+enum operator_kind : std::uint8_t { no_operator, times, divided_by, plus, minus };
+
+constexpr std::array<operator_kind, 256> operator_kinds = [] {
+    std::array<operator_kind, 256> kinds{};
+    kinds['*'] = times;
+    kinds['/'] = divided_by;
+    kinds['+'] = plus;
+    kinds['-'] = minus;
+    return kinds;
+}();
+
+// The terms so far with term joined to them as joins says: term itself
+// where it is the first.
+double with_term(double total, double term, operator_kind joins)
 {
-    for (;;) {
-        signed char c = p.in.get();
-        if (c == '*') {
-            v = product(v, skobki(p));
-        } else if (c == '/') {
-            v = quotient(v, skobki(p));
-        } else {
-            p.in.unget();
-            return v;
-        }
-    }
+    return joins == no_operator ? term : sum_or_difference(total, term, joins == minus);
 }
 
-// term: operand { ("*" | "/") operand }
-double factor(parse_state& p)
+// The rest of an expression, after its first operand: both rules' loops in
+// one. Each operand joins the term being read, multiplied or divided, or
+// starts the next term, and the term it ends joins the terms before it,
+// added or subtracted: the same steps in the same order as one loop per
+// rule, without returning from one to the other at each term's end. Which
+// comes is as random as the input, so the steps the unit takes anyway are
+// kept or not without a branch.
+[[gnu::noinline]] double more_operands(parse_state& p, double first)
 {
-    return more_factors(p, skobki(p));
-}
-
-// The rest of an expression, after its first term v.
-[[gnu::noinline]] double more_terms(parse_state& p, double v)
-{
+    double total = 0;
+    double term = first;
+    operator_kind joins = no_operator;
     for (;;) {
-        signed char c = p.in.get();
-        if (c == '+') {
-            v = sum(v, factor(p));
-        } else if (c == '-') {
-            v = difference(v, factor(p));
-        } else {
+        const operator_kind op = operator_kinds[static_cast<unsigned char>(p.in.get())];
+        if (op == no_operator) {
             p.in.unget();
-            return v;
+            return with_term(total, term, joins);
         }
+        const double operand = skobki(p);
+        const bool same_term = op == times || op == divided_by;
+        total = kept_or(same_term, total, [&] { return with_term(total, term, joins); });
+        term = kept_or(!same_term, operand, [&] {
+            return op == divided_by ? quotient(term, operand) : product(term, operand);
+        });
+        if (!same_term)
+            joins = op;
     }
 }
 
 // expression: term { ("+" | "-") term }
+// term: operand { ("*" | "/") operand }
 double expr(parse_state& p)
 {
-    return more_terms(p, factor(p));
+    return more_operands(p, skobki(p));
 }
 
 // The caller's stack that an evaluation may take for its brackets, at the

@@ -16,8 +16,8 @@ class nesting_budget
 public:
     static constexpr std::size_t max_open_brackets = 1000000;
     // Each open bracket costs a frame of skobki, and in a build that does
-    // not make the grammar's last calls jumps, of expr and factor: well
-    // under 1 KiB even in a sanitizer build.
+    // not make the grammar's last calls jumps, of expr: well under 1 KiB
+    // even in a sanitizer build.
     static constexpr std::size_t stack_per_bracket = 1024;
     // The stack that holds the most brackets there may be.
     static constexpr std::size_t full_stack = (max_open_brackets + 1) * stack_per_bracket;

@@ -208,7 +208,8 @@ void read_ahead::search_ahead()
 }
 
 // Finds the plain numbers that start right after an operator or an opening
-// bracket, as many as there is room for.
+// bracket, as many as there is room for; not the empty ones, mostly before
+// a bracket, which the evaluation reads at once.
 void read_ahead::search(slot& s)
 {
     found_number* found = s.found.data();
@@ -221,7 +222,7 @@ void read_ahead::search(slot& s)
         for (; after != 0 && found < last; after &= after - 1) {
             const std::size_t offset = at + std::countr_zero(after);
             const plain_number number = plain_number_at(start + offset);
-            if (number.length >= 0)
+            if (number.length > 0)
                 *found++ = {static_cast<std::uint32_t>(offset),
                             static_cast<std::uint32_t>(number.length),
                             number.value};
