@@ -182,15 +182,18 @@ inline double quotient(double a, double b)
     return x87::quotient_in_general(a, b);
 }
 
-// a + b or a - b, as subtract says. The unit's usual case takes no branch on
-// it: for operands that are neither zero nor special, a - b is a + (-b).
+// a + b or a - b, as subtract says. The usual cases take no branch on it:
+// where b is neither zero nor special, a - b is a + (-b), also for an
+// infinite or NaN a.
 inline double sum_or_difference(double a, double b, bool subtract)
 {
-    if (x87::addends(a, b)) {
-        const std::uint64_t sign = std::uint64_t{subtract} << 63;
-        return extended(a) + std::bit_cast<double>(std::bit_cast<std::uint64_t>(b) ^ sign);
-    }
-    return subtract ? difference(a, b) : sum(a, b);
+    const double signed_b =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(b) ^ std::uint64_t{subtract} << 63);
+    if (x87::addends(a, b))
+        return extended(a) + signed_b;
+    if (x87::special_and_normal(a, b))
+        return a + signed_b;
+    return subtract ? x87::difference_in_general(a, b) : x87::sum_in_general(a, b);
 }
 #endif
 
