@@ -11,11 +11,11 @@
 namespace evaluate::detail
 {
 
-// One function per rule, each passed the state of the evaluation: the input,
-// read with the two operations of the original's stream, take a character
-// and put back the one just taken; the nesting budget; and the numbers a
-// file's reader found ahead, if one does. One pointer, so that a bracket's
-// frame is as small as it can be.
+// The rules as functions, each passed the state of the evaluation: the
+// input, read with the two operations of the original's stream, take a
+// character and put back the one just taken; the nesting budget; and the
+// numbers a file's reader found ahead, if one does. One pointer, so that a
+// bracket's frame is as small as it can be.
 namespace
 {
 

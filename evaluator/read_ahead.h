@@ -72,9 +72,9 @@ private:
 
     static const found_number none_found;
 
-    // A chunk's way: read (and waiting for the next one, whose first
-    // characters a number at its end may need), searched, being searched,
-    // or taken by the evaluation, which reads its numbers itself.
+    // A chunk's way: read (and searched only once the next one is, whose
+    // first characters a number at its end may need), being searched,
+    // searched, or taken by the evaluation, which reads its numbers itself.
     enum class chunk_state { read, searching, searched, taken };
 
     struct slot {
@@ -84,7 +84,9 @@ private:
         std::vector<found_number> found;
     };
 
-    // Whether the thread runs, and what read() does meanwhile.
+    // How read() gets the bytes: from the file, without the thread; from the
+    // file, the first read deciding whether the thread is to start; from
+    // the file once more, starting the thread; from the thread's chunks.
     enum class mode { direct, first_read, after_first_read, ahead };
 
     void start();
@@ -106,7 +108,8 @@ private:
     std::uint64_t copying = 0;         // the chunk read() copies from
     std::size_t copied = 0;            // and how much of it so far
 
-    // Shared under the lock.
+    // Shared under the lock: the counts and the chunks' states. A slot's
+    // bytes and numbers belong to the side its state gives them to.
     std::mutex lock;
     std::condition_variable changed;
     std::vector<slot> slots;
