@@ -240,8 +240,7 @@ double read_ahead::number_in_new_chunk(text_input& in)
     known_from = position;
     if (reading != mode::ahead || position < first_chunk_at) {
         // No numbers are found before the thread's first chunk, nor without it.
-        const bool may_start = reading == mode::ahead || reading == mode::after_first_read;
-        known_bytes = may_start ? first_chunk_at - position : past_every_offset;
+        known_bytes = reading == mode::direct ? past_every_offset : first_chunk_at - position;
         return detail::number(in);
     }
     const std::uint64_t index = (position - first_chunk_at) / chunk;
