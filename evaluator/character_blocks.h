@@ -50,8 +50,10 @@ inline std::uint64_t eight_at(const char* p)
 }
 
 // Each unit below works on sixteen characters at a time, a lane each, with
-// the same five operations: load them, mark the digits, mark one character,
-// join two markings, and gather the marks of a block's two halves into a mask.
+// the same operations: load them, mark the digits, mark one character, join
+// two markings as either or both, and gather the marks of a block's two
+// halves into a mask; for long runs, whether a unit is all marked and
+// whether four units hold only digits.
 #if CHARACTER_BLOCKS_SSE2
 
 namespace lanes
@@ -82,10 +84,30 @@ inline marks either(marks a, marks b)
     return _mm_or_si128(a, b);
 }
 
+inline marks both(marks a, marks b)
+{
+    return _mm_and_si128(a, b);
+}
+
 inline block_mask mask(marks low, marks high)
 {
     return static_cast<block_mask>(_mm_movemask_epi8(low)) |
            static_cast<block_mask>(_mm_movemask_epi8(high)) << 16;
+}
+
+inline bool all(marks x)
+{
+    return _mm_movemask_epi8(x) == 0xFFFF;
+}
+
+// The largest c - '0' of the four, unsigned, is at most 9: half the steps
+// of marking each unit's digits.
+inline bool all_digits(marks a, marks b, marks c, marks d)
+{
+    const marks zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+    const marks largest = _mm_max_epu8(_mm_max_epu8(_mm_sub_epi8(a, zero), _mm_sub_epi8(b, zero)),
+                                       _mm_max_epu8(_mm_sub_epi8(c, zero), _mm_sub_epi8(d, zero)));
+    return all(_mm_cmpeq_epi8(_mm_max_epu8(largest, nine), nine));
 }
 
 }  // namespace lanes
@@ -115,6 +137,24 @@ inline marks equal(marks x, char c)
 inline marks either(marks a, marks b)
 {
     return vorrq_u8(a, b);
+}
+
+inline marks both(marks a, marks b)
+{
+    return vandq_u8(a, b);
+}
+
+inline bool all(marks x)
+{
+    return vminvq_u8(x) == 0xFF;
+}
+
+inline bool all_digits(marks a, marks b, marks c, marks d)
+{
+    const marks zero = vdupq_n_u8('0');
+    const marks largest = vmaxq_u8(vmaxq_u8(vsubq_u8(a, zero), vsubq_u8(b, zero)),
+                                   vmaxq_u8(vsubq_u8(c, zero), vsubq_u8(d, zero)));
+    return vmaxvq_u8(largest) <= 9;
 }
 
 // Each marked byte keeps the bit of its place within its eight; three
@@ -176,6 +216,21 @@ inline marks either(marks a, marks b)
     return {a.first | b.first, a.second | b.second};
 }
 
+inline marks both(marks a, marks b)
+{
+    return {a.first & b.first, a.second & b.second};
+}
+
+inline bool all(marks x)
+{
+    return (x.first & x.second) == high_bits;
+}
+
+inline bool all_digits(marks a, marks b, marks c, marks d)
+{
+    return all(both(both(digits(a), digits(b)), both(digits(c), digits(d))));
+}
+
 // The high bits of a word's eight bytes as eight bits, the first byte's
 // lowest: the product moves each byte's bit to its own place in the top
 // byte, and no two of its terms meet.
@@ -210,6 +265,24 @@ inline block_mask number_characters(const char* block)
     using namespace lanes;
     auto in_number = [](marks x) { return either(digits(x), either(equal(x, '.'), equal(x, ' '))); };
     return mask(in_number(load(block)), in_number(load(block + 16)));
+}
+
+// Whether the 64 characters from p are all digits, or all spaces: a long run
+// is mostly of one kind, and one test of 64 costs a fraction of two blocks'
+// masks, so that reading such a run keeps up with the file's read.
+constexpr int run_block_size = 64;
+
+inline bool run_of_digits(const char* p)
+{
+    using namespace lanes;
+    return all_digits(load(p), load(p + 16), load(p + 32), load(p + 48));
+}
+
+inline bool run_of_spaces(const char* p)
+{
+    using namespace lanes;
+    return all(both(both(equal(load(p), ' '), equal(load(p + 16), ' ')),
+                    both(equal(load(p + 32), ' '), equal(load(p + 48), ' '))));
 }
 
 // The characters of a block that are any of those given, in one mask.

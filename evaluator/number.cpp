@@ -312,16 +312,23 @@ plain_number plain_number_at(const char* start)
 namespace
 {
 
-// Takes the rest of a number that can no longer change.
+// Takes the rest of a number that can no longer change: a long one is a
+// run of digits or of spaces, tested 64 at a time by the kind it starts
+// with, and a block's mask finds where the run ends.
 void skip_number(text_input& in)
 {
-    in.take_blocks(block_size, [](const char* block) { return leading(number_characters(block)); });
+    in.take_blocks(block_size, [](const char* block) {
+        const bool run = *block == ' ' ? run_of_spaces(block) : run_of_digits(block);
+        return run ? run_block_size : leading(number_characters(block));
+    });
 }
 
 // Takes the spaces that come next.
 void skip_spaces(text_input& in)
 {
-    in.take_blocks(block_size, [](const char* block) { return leading(classify_block(block).spaces); });
+    in.take_blocks(block_size, [](const char* block) {
+        return run_of_spaces(block) ? run_block_size : leading(classify_block(block).spaces);
+    });
 }
 
 // Any number, in phases: each computes exactly what the one-character

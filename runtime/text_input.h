@@ -112,11 +112,11 @@ public:
         } while (next == end && fill(1));
     }
 
-    // Takes characters a block of `block` (at most lookahead) at a time:
-    // leading(p) is how many of the block's characters from p are to be
-    // taken, and the blocks go on while it takes them all. It never takes a
-    // '\0', so that the zeros after the buffered characters stop it there,
-    // nor '\r' or 0x1A. For long runs: the position stays in a register.
+    // Takes characters a block at a time: leading(p) is how many characters
+    // from p are to be taken, at most lookahead, and the blocks go on while
+    // it takes at least `block` of them. It never takes a '\0', so that the
+    // zeros after the buffered characters stop it there, nor '\r' or 0x1A.
+    // For long runs: the position stays in a register.
     template <class Leading>
     void take_blocks(std::size_t block, Leading leading)
     {
@@ -126,7 +126,7 @@ public:
             do {
                 taken = leading(at);
                 at += taken;
-            } while (taken == block);
+            } while (taken >= block);
             next = at;
         } while (next == end && fill(1));
     }

@@ -100,6 +100,47 @@ TEST(character_blocks, every_byte_at_every_place_is_classified_by_definition)
     }
 }
 
+// The tests of a long run, 64 characters at once: a run of digits or of
+// spaces with every byte value at every place of it, at several
+// misalignments, with characters around it that are in the run's class and
+// must not count. Each test is true exactly when all 64 are of its class.
+TEST(character_blocks, every_byte_at_every_place_of_a_run_is_tested_by_definition)
+{
+    struct run_class {
+        const char* name;
+        std::string pattern;
+        bool (*test)(const char*);
+        bool (*member)(unsigned char);
+    };
+    const run_class classes[] = {
+        {"digits",
+         "0123456789",
+         run_of_digits,
+         [](unsigned char c) { return c >= '0' && c <= '9'; }},
+        {"spaces", " ", run_of_spaces, [](unsigned char c) { return c == ' '; }},
+    };
+    mismatches found;
+    for (const run_class& run : classes)
+        for (std::size_t misalignment : {0, 1, 7, 16, 31}) {
+            alignas(64) std::array<char, 32 + run_block_size + 32> memory;
+            memory.fill(run.pattern[0]);
+            char* block = memory.data() + misalignment;
+            for (int i = 0; i < run_block_size; ++i) block[i] = run.pattern[i % run.pattern.size()];
+            for (int place = 0; place < run_block_size && found.few(); ++place) {
+                const char kept = block[place];
+                for (int byte = 0; byte < 256 && found.few(); ++byte) {
+                    block[place] = static_cast<char>(byte);
+                    found.check(run.test(block), run.member(byte), [&] {
+                        return std::string(run.name) + ", byte " + std::to_string(byte) +
+                               " at place " + std::to_string(place) + ", misaligned by " +
+                               std::to_string(misalignment);
+                    });
+                }
+                block[place] = kept;
+            }
+        }
+}
+
 // leading() counts up to the first unmarked character, whatever follows
 // it, up to a whole block of marked ones.
 TEST(character_blocks, leading_counts_the_marked_characters_before_the_first_unmarked)
