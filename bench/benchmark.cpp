@@ -68,6 +68,17 @@ measure run(const std::vector<std::string>& command, const fs::path& dir)
     return m;
 }
 
+// Reads a file through, so that the command timed next finds all of it in
+// the page cache: a machine that reclaims cached pages between runs would
+// otherwise make whichever command runs first on a file pay for the disk.
+void bring_into_cache(const fs::path& file)
+{
+    static char block[1 << 20];
+    std::ifstream bytes(file, std::ios::binary);
+    while (bytes.read(block, sizeof block)) {
+    }
+}
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -374,12 +385,17 @@ int main(int argc, char** argv)
     for (int round = 0; round < rounds; ++round)
         for (std::size_t i = 0; i < workloads.size(); ++i) {
             timings& t = times[i];
+            const fs::path file = dirs[i] / "input.txt";
+            bring_into_cache(file);
             measure m = run({evaluate}, dirs[i]);
             t.ours.push_back(m.seconds);
             t.peak = std::max(t.peak, m.peak_kilobytes);
+            bring_into_cache(file);
             t.cats.push_back(run({"cat", "input.txt"}, dirs[i]).seconds);
             if (workloads[i].with_peers) {
+                bring_into_cache(file);
                 t.perls.push_back(run(perl, dirs[i]).seconds);
+                bring_into_cache(file);
                 t.bcs.push_back(run({"bc", "-l", "input.txt"}, dirs[i]).seconds);
             }
         }
