@@ -24,6 +24,10 @@ namespace evaluate::detail
 constexpr int block_size = 32;
 using block_mask = std::uint32_t;
 
+// Long runs are tested a longer stretch at a time, for whether all of it
+// is of one kind.
+constexpr int run_block_size = 128;
+
 struct block_classes {
     block_mask digits, points, spaces;
 };
@@ -53,7 +57,7 @@ inline std::uint64_t eight_at(const char* p)
 // the same operations: load them, mark the digits, mark one character, join
 // two markings as either or both, and gather the marks of a block's two
 // halves into a mask; for long runs, whether a unit is all marked and
-// whether four units hold only digits.
+// whether a run block holds only digits.
 #if CHARACTER_BLOCKS_SSE2
 
 namespace lanes
@@ -100,13 +104,14 @@ inline bool all(marks x)
     return _mm_movemask_epi8(x) == 0xFFFF;
 }
 
-// The largest c - '0' of the four, unsigned, is at most 9: half the steps
-// of marking each unit's digits.
-inline bool all_digits(marks a, marks b, marks c, marks d)
+// Whether the run_block_size characters from p are all digits: the largest
+// c - '0', unsigned, is at most 9. Half the steps of marking their digits.
+inline bool all_digits(const char* p)
 {
     const marks zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-    const marks largest = _mm_max_epu8(_mm_max_epu8(_mm_sub_epi8(a, zero), _mm_sub_epi8(b, zero)),
-                                       _mm_max_epu8(_mm_sub_epi8(c, zero), _mm_sub_epi8(d, zero)));
+    marks largest = _mm_sub_epi8(load(p), zero);
+    for (int i = 16; i < run_block_size; i += 16)
+        largest = _mm_max_epu8(largest, _mm_sub_epi8(load(p + i), zero));
     return all(_mm_cmpeq_epi8(_mm_max_epu8(largest, nine), nine));
 }
 
@@ -149,11 +154,12 @@ inline bool all(marks x)
     return vminvq_u8(x) == 0xFF;
 }
 
-inline bool all_digits(marks a, marks b, marks c, marks d)
+inline bool all_digits(const char* p)
 {
     const marks zero = vdupq_n_u8('0');
-    const marks largest = vmaxq_u8(vmaxq_u8(vsubq_u8(a, zero), vsubq_u8(b, zero)),
-                                   vmaxq_u8(vsubq_u8(c, zero), vsubq_u8(d, zero)));
+    marks largest = vsubq_u8(load(p), zero);
+    for (int i = 16; i < run_block_size; i += 16)
+        largest = vmaxq_u8(largest, vsubq_u8(load(p + i), zero));
     return vmaxvq_u8(largest) <= 9;
 }
 
@@ -226,9 +232,11 @@ inline bool all(marks x)
     return (x.first & x.second) == high_bits;
 }
 
-inline bool all_digits(marks a, marks b, marks c, marks d)
+inline bool all_digits(const char* p)
 {
-    return all(both(both(digits(a), digits(b)), both(digits(c), digits(d))));
+    marks marked = digits(load(p));
+    for (int i = 16; i < run_block_size; i += 16) marked = both(marked, digits(load(p + i)));
+    return all(marked);
 }
 
 // The high bits of a word's eight bytes as eight bits, the first byte's
@@ -263,26 +271,27 @@ inline block_classes classify_block(const char* block)
 inline block_mask number_characters(const char* block)
 {
     using namespace lanes;
-    auto in_number = [](marks x) { return either(digits(x), either(equal(x, '.'), equal(x, ' '))); };
+    auto in_number = [](marks x) {
+        return either(digits(x), either(equal(x, '.'), equal(x, ' ')));
+    };
     return mask(in_number(load(block)), in_number(load(block + 16)));
 }
 
-// Whether the 64 characters from p are all digits, or all spaces: a long run
-// is mostly of one kind, and one test of 64 costs a fraction of two blocks'
-// masks, so that reading such a run keeps up with the file's read.
-constexpr int run_block_size = 64;
-
+// Whether the run_block_size characters from p are all digits, or all
+// spaces: a long run is mostly of one kind, and one test of the whole
+// stretch costs a fraction of its blocks' masks, so that reading such a run
+// keeps up with the file's read.
 inline bool run_of_digits(const char* p)
 {
-    using namespace lanes;
-    return all_digits(load(p), load(p + 16), load(p + 32), load(p + 48));
+    return lanes::all_digits(p);
 }
 
 inline bool run_of_spaces(const char* p)
 {
     using namespace lanes;
-    return all(both(both(equal(load(p), ' '), equal(load(p + 16), ' ')),
-                    both(equal(load(p + 32), ' '), equal(load(p + 48), ' '))));
+    marks spaces = equal(load(p), ' ');
+    for (int i = 16; i < run_block_size; i += 16) spaces = both(spaces, equal(load(p + i), ' '));
+    return all(spaces);
 }
 
 // The characters of a block that are any of those given, in one mask.

@@ -313,13 +313,20 @@ namespace
 {
 
 // Takes the rest of a number that can no longer change: a long one is a
-// run of digits or of spaces, tested 64 at a time by the kind it starts
-// with, and a block's mask finds where the run ends.
+// run of digits or of spaces, taken 64 at a time while the kind it starts
+// with goes on, and then a block's mask finds where the run ends.
+static_assert(run_block_size <= text_input::lookahead,
+              "a run block is read within the zeros after the end");
+
 void skip_number(text_input& in)
 {
     in.take_blocks(block_size, [](const char* block) {
-        const bool run = *block == ' ' ? run_of_spaces(block) : run_of_digits(block);
-        return run ? run_block_size : leading(number_characters(block));
+        const char* at = block;
+        if (*at == ' ')
+            while (run_of_spaces(at)) at += run_block_size;
+        else
+            while (run_of_digits(at)) at += run_block_size;
+        return (at - block) + leading(number_characters(at));
     });
 }
 
@@ -327,7 +334,9 @@ void skip_number(text_input& in)
 void skip_spaces(text_input& in)
 {
     in.take_blocks(block_size, [](const char* block) {
-        return run_of_spaces(block) ? run_block_size : leading(classify_block(block).spaces);
+        const char* at = block;
+        while (run_of_spaces(at)) at += run_block_size;
+        return (at - block) + leading(classify_block(at).spaces);
     });
 }
 

@@ -66,7 +66,7 @@ class text_input
 {
 public:
     static constexpr int end_of_file = -1;
-    static constexpr std::size_t lookahead = 64;
+    static constexpr std::size_t lookahead = 128;
     // The buffer a file is read through: large reads, few calls. Of 64, 128,
     // 256 and 512 KiB, 256 read long inputs fastest, measured side by side.
     static constexpr std::size_t file_buffer_size = 256 * 1024 + lookahead;
