@@ -312,12 +312,13 @@ plain_number plain_number_at(const char* start)
 namespace
 {
 
-// Takes the rest of a number that can no longer change: a long one is a
-// run of digits or of spaces, taken 64 at a time while the kind it starts
-// with goes on, and then a block's mask finds where the run ends.
-static_assert(run_block_size <= text_input::lookahead,
-              "a run block is read within the zeros after the end");
+// A run block from the last character taken reads no further than the
+// zeros after the input's buffered end.
+static_assert(run_block_size <= text_input::lookahead);
 
+// Takes the rest of a number that can no longer change: a long one is a
+// run of digits or of spaces, taken a run block at a time while the kind it
+// starts with goes on, and then a block's mask finds where the run ends.
 void skip_number(text_input& in)
 {
     in.take_blocks(block_size, [](const char* block) {
@@ -326,7 +327,7 @@ void skip_number(text_input& in)
             while (run_of_spaces(at)) at += run_block_size;
         else
             while (run_of_digits(at)) at += run_block_size;
-        return (at - block) + leading(number_characters(at));
+        return static_cast<std::size_t>(at - block) + leading(number_characters(at));
     });
 }
 
@@ -336,7 +337,7 @@ void skip_spaces(text_input& in)
     in.take_blocks(block_size, [](const char* block) {
         const char* at = block;
         while (run_of_spaces(at)) at += run_block_size;
-        return (at - block) + leading(classify_block(at).spaces);
+        return static_cast<std::size_t>(at - block) + leading(classify_block(at).spaces);
     });
 }
 

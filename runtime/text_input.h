@@ -113,10 +113,11 @@ public:
     }
 
     // Takes characters a block at a time: leading(p) is how many characters
-    // from p are to be taken, at most lookahead, and the blocks go on while
-    // it takes at least `block` of them. It never takes a '\0', so that the
-    // zeros after the buffered characters stop it there, nor '\r' or 0x1A.
-    // For long runs: the position stays in a register.
+    // from p are to be taken, and the blocks go on while it takes at least
+    // `block` of them. It reads less than a lookahead from p or from any
+    // character it takes, and never takes a '\0', so that the zeros after
+    // the buffered characters stop it there, nor '\r' or 0x1A. For long
+    // runs: the position stays in a register.
     template <class Leading>
     void take_blocks(std::size_t block, Leading leading)
     {
