@@ -374,7 +374,10 @@ int main(int argc, char** argv)
     const std::string input = (dir / "input.txt").string();
 
     // Each input has a folder of its own, and every round runs them all in
-    // turn, so that every row sees the machine as the others do.
+    // turn, so that every row sees the machine as the others do: first the
+    // program and cat on each, which take a second or two in all, so that
+    // the inputs compared with the flat expression run close to it in time;
+    // then the peers, which take much longer.
     std::vector<fs::path> dirs;
     for (std::size_t i = 0; i < workloads.size(); ++i) {
         dirs.push_back(dir / std::to_string(i));
@@ -382,7 +385,7 @@ int main(int argc, char** argv)
         write_file(dirs.back() / "input.txt", workloads[i].text);
     }
     std::vector<timings> times(workloads.size());
-    for (int round = 0; round < rounds; ++round)
+    for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < workloads.size(); ++i) {
             timings& t = times[i];
             const fs::path file = dirs[i] / "input.txt";
@@ -392,13 +395,17 @@ int main(int argc, char** argv)
             t.peak = std::max(t.peak, m.peak_kilobytes);
             bring_into_cache(file);
             t.cats.push_back(run({"cat", "input.txt"}, dirs[i]).seconds);
+        }
+        for (std::size_t i = 0; i < workloads.size(); ++i)
             if (workloads[i].with_peers) {
+                timings& t = times[i];
+                const fs::path file = dirs[i] / "input.txt";
                 bring_into_cache(file);
                 t.perls.push_back(run(perl, dirs[i]).seconds);
                 bring_into_cache(file);
                 t.bcs.push_back(run({"bc", "-l", "input.txt"}, dirs[i]).seconds);
             }
-        }
+    }
 
     std::printf("%-22s %9s %9s %9s %9s %9s %8s %8s %9s\n",
                 "input (MB)",
