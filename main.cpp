@@ -11,7 +11,6 @@
 
 #include "evaluate.h"
 #include "evaluator/grammar.h"
-#include "evaluator/read_ahead.h"
 #include "runtime/text_input.h"
 #include "runtime/text_output.h"
 
@@ -64,13 +63,12 @@ int main(int argc, char** argv)
 
     open_standard_streams();
     file_bytes input("input.txt");
-    read_ahead long_input(input);
     text_output output(output_name);
     if (!output.is_open())
         return cannot_write(last_error_text());
 
     std::array<char, text_input::file_buffer_size> buffer;
-    const double value = evaluate_expression(long_input, buffer);
+    const double value = evaluate_expression(input, buffer);
     if (!output.write_line(evaluate::line(value)) || !output.close())
         return cannot_write(last_error_text());
     return 0;

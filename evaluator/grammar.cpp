@@ -6,23 +6,20 @@
 #include "arithmetic/extended.h"
 #include "nesting.h"
 #include "number.h"
-#include "read_ahead.h"
 
 namespace evaluate::detail
 {
 
 // The rules as functions, each passed the state of the evaluation: the
 // input, read with the two operations of the original's stream, take a
-// character and put back the one just taken; the nesting budget; and the
-// numbers a file's reader found ahead, if one does. One pointer, so that a
-// bracket's frame is as small as it can be.
+// character and put back the one just taken; and the nesting budget. One
+// pointer, so that a bracket's frame is as small as it can be.
 namespace
 {
 
 struct parse_state {
     text_input in;
     nesting_budget nesting;
-    read_ahead* ahead;
 };
 
 double expr(parse_state& p);
@@ -43,13 +40,6 @@ double expr(parse_state& p);
 // rest of the rule in a last call, which compilers make a jump: the chain
 // keeps one small frame of skobki per bracket.
 
-// A number, its value as found ahead where a file's reader found it. Out of
-// line, so that the lookup takes no room in the frame of a bracket.
-[[gnu::noinline]] double number_operand(parse_state& p)
-{
-    return p.ahead ? p.ahead->number(p.in) : number(p.in);
-}
-
 // The character after a bracketed expression is taken for the closing
 // bracket, whatever it is.
 [[gnu::noinline]] double closing_bracket(parse_state& p, double v)
@@ -65,7 +55,7 @@ double expr(parse_state& p);
     signed char c = p.in.get();
     if (c != '(') {
         p.in.unget();
-        return number_operand(p);
+        return number(p.in);
     }
     if (!p.nesting.enter())
         return beyond_the_limit(p);
@@ -132,6 +122,26 @@ double expr(parse_state& p)
 // expression written by hand has, within the stack of any thread.
 constexpr std::size_t callers_stack = 128 * 1024;
 
+// Input up to this long is tried on the caller's stack first: a restart on
+// the deep stack repeats at most this much, about a millisecond's work.
+constexpr std::uint64_t worth_a_second_try = 256 * 1024;
+
+// Where an evaluation reads from: a source through a buffer, or bytes
+// copied into one. Each evaluation starts at the first byte.
+struct input_start {
+    byte_source* source;  // none for bytes
+    std::string_view bytes;
+    std::span<char> buffer;
+
+    text_input operator()() const
+    {
+        return source ? text_input(*source, buffer) : text_input(bytes, buffer);
+    }
+
+    // Goes back to the first byte; false where the source cannot.
+    bool rewind() const { return !source || source->rewind(); }
+};
+
 // The value, and whether a bracket was refused for want of stack where a
 // full one would have held it.
 struct evaluation {
@@ -139,28 +149,24 @@ struct evaluation {
     bool stack_ran_short;
 };
 
-evaluation evaluate_on(const stack_extent& stack,
-                       byte_source& source,
-                       read_ahead* ahead,
-                       std::span<char> buffer)
+evaluation evaluate_on(const stack_extent& stack, const input_start& start)
 {
     const extended_mode mode;
-    parse_state p{text_input(source, buffer), nesting_budget(stack), ahead};
+    parse_state p{start(), nesting_budget(stack)};
     const double value = expr(p);
     return {value, p.nesting.stack_ran_short()};
 }
 
-double evaluate(byte_source& source, read_ahead* ahead, std::span<char> buffer)
+// Short input is tried on the caller's stack first, and again on the deep
+// stack only where that ran short; long input goes to the deep stack at once.
+double evaluate(const input_start& start, bool long_input)
 {
-    if (source.rewind()) {
-        const evaluation shallow =
-            evaluate_on(stack_extent::from_here(callers_stack), source, ahead, buffer);
-        if (!shallow.stack_ran_short || !source.rewind())
+    if (!long_input) {
+        const evaluation shallow = evaluate_on(stack_extent::from_here(callers_stack), start);
+        if (!shallow.stack_ran_short || !start.rewind())
             return shallow.value;
     }
-    auto deep = [&source, ahead, buffer](const stack_extent& stack) {
-        return evaluate_on(stack, source, ahead, buffer).value;
-    };
+    auto deep = [&start](const stack_extent& stack) { return evaluate_on(stack, start).value; };
     return call_on_stack(nesting_budget::full_stack, deep);
 }
 
@@ -168,12 +174,12 @@ double evaluate(byte_source& source, read_ahead* ahead, std::span<char> buffer)
 
 double evaluate_expression(byte_source& source, std::span<char> buffer)
 {
-    return evaluate(source, nullptr, buffer);
+    return evaluate({&source, {}, buffer}, source.may_hold_more_than(worth_a_second_try));
 }
 
-double evaluate_expression(read_ahead& file, std::span<char> buffer)
+double evaluate_expression(std::string_view bytes, std::span<char> buffer)
 {
-    return evaluate(file, &file, buffer);
+    return evaluate({nullptr, bytes, buffer}, bytes.size() > worth_a_second_try);
 }
 
 }  // namespace evaluate::detail

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
-#include "platform/system.h"
-#include "read_ahead.h"
 #include "runtime/text_input.h"
 
 namespace evaluate::detail
@@ -14,13 +13,15 @@ namespace evaluate::detail
 // further than the expression goes, in the arithmetic's own mode. Up to a
 // million brackets may be open at once, or as many as the stack and a
 // memory cap leave room for; one more gives the result of an invalid
-// operation. Most input is evaluated on the caller's stack, taking a few
-// tens of kilobytes of it; input that nests deeper is evaluated on a stack of
-// its own: again from its start where the source can go back there, else
-// from the start on that stack.
+// operation. Short input is evaluated on the caller's stack, taking a few
+// tens of kilobytes of it, and again from its start on a deep stack of its
+// own where it nests deeper than that holds; long input, and input whose
+// length cannot be told, on the deep stack from the start, so that no more
+// than a buffer's worth is ever read twice.
 double evaluate_expression(byte_source& source, std::span<char> buffer);
 
-// The same for a file read ahead, taking the numbers found there.
-double evaluate_expression(read_ahead& file, std::span<char> buffer);
+// The same for bytes in memory, copied into buffer, which has room for them
+// and text_input::lookahead more.
+double evaluate_expression(std::string_view bytes, std::span<char> buffer);
 
 }  // namespace evaluate::detail

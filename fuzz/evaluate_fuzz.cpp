@@ -1,7 +1,7 @@
 // Feeds each fuzz input to the evaluator as the bytes of an input file and
 // checks what it gives: the value the plain reference evaluator finds, bit
-// for bit, also when the file is read ahead by a second thread in small
-// chunks; and one result line, whatever the input.
+// for bit, in memory and streamed through the smallest buffer, so that
+// refills fall everywhere; and one result line, whatever the input.
 
 #include <evaluate.h>
 
@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "evaluator/grammar.h"
-#include "evaluator/read_ahead.h"
 #include "reference_evaluator.h"
 
 namespace
@@ -44,15 +43,13 @@ bool is_finite_line(std::string_view line)
     return is_digit(line[19]) && is_digit(line[20]) && is_digit(line[21]);
 }
 
-// The value of the input as a file read ahead: chunks and buffer as small as
-// they go, so that inputs of a few hundred bytes start the thread.
-double read_ahead_value(std::string_view input)
+// The value of the input streamed as a file is, through the smallest buffer.
+double streamed_value(std::string_view input)
 {
     using namespace evaluate::detail;
     memory_bytes bytes(input);
-    read_ahead file(bytes, 2 * text_input::lookahead);
     std::vector<char> buffer(text_input::smallest_buffer);
-    return evaluate_expression(file, buffer);
+    return evaluate_expression(bytes, buffer);
 }
 
 void expect_same_bits(double value, double expected, const char* how)
@@ -82,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double value = evaluate::value(input);
     const double expected = reference_value(input);
     expect_same_bits(value, expected, "in memory");
-    expect_same_bits(read_ahead_value(input), expected, "read ahead");
+    expect_same_bits(streamed_value(input), expected, "streamed");
     const std::string line = evaluate::line(value);
     if (!is_result_line(line)) {
         std::fprintf(stderr, "evaluate_fuzz: not a result line: \"%s\"\n", line.c_str());

@@ -46,6 +46,10 @@ public:
     // back to, as a pipe has not.
     bool rewind();
 
+    // Whether reading may give more than `bytes` bytes: true where the file
+    // has no length to tell, as a pipe has none.
+    bool may_hold_more_than(std::uint64_t bytes) const;
+
 private:
     // A descriptor or a handle: -1 is neither on either side.
     static constexpr std::intptr_t no_file = -1;

@@ -103,6 +103,15 @@ bool binary_file::rewind()
            SetFilePointerEx(handle_of(handle), LARGE_INTEGER{}, nullptr, FILE_BEGIN);
 }
 
+bool binary_file::may_hold_more_than(std::uint64_t bytes) const
+{
+    if (!is_open())
+        return false;
+    LARGE_INTEGER size;
+    return GetFileType(handle_of(handle)) != FILE_TYPE_DISK ||
+           !GetFileSizeEx(handle_of(handle), &size) || static_cast<std::uint64_t>(size.QuadPart) > bytes;
+}
+
 bool binary_file::write(const char* from, std::size_t size)
 {
     while (size > 0) {

@@ -1,6 +1,7 @@
 #include "text_input.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace evaluate::detail
@@ -15,12 +16,25 @@ std::size_t memory_bytes::read(char* into, std::size_t size)
 }
 
 text_input::text_input(byte_source& source, std::span<char> buffer)
-    : source(source),
+    : source(&source),
       buffer(buffer.data()),
       buffer_end(buffer.data() + buffer.size() - lookahead),
       next(buffer.data()),
       end(buffer.data())
 {
+}
+
+text_input::text_input(std::string_view bytes, std::span<char> buffer)
+    : source(nullptr),
+      buffer(buffer.data()),
+      buffer_end(buffer.data() + buffer.size() - lookahead),
+      stop_reading(true),
+      next(buffer.data()),
+      end(buffer.data() + bytes.size())
+{
+    assert(bytes.size() <= buffer.size() - lookahead);
+    bytes.copy(buffer.data(), bytes.size());
+    std::memset(end, 0, lookahead);
 }
 
 // A CR just taken is the first half of a CR LF if an LF follows it, which
@@ -44,6 +58,9 @@ int text_input::text_mode(unsigned char c)
 // input ends. False if none is left.
 bool text_input::fill(std::size_t wanted)
 {
+    // Once the source has ended, the zeros are in place after the last byte.
+    if (stop_reading)
+        return next < end;
     char* keep = next > buffer ? next - 1 : next;
     bytes_before_buffer += keep - buffer;
     std::memmove(buffer, keep, end - keep);
@@ -58,7 +75,7 @@ bool text_input::fill(std::size_t wanted)
             break;
         }
         // A read error counts as the end of the input.
-        const std::size_t got = source.read(end, buffer_end - end);
+        const std::size_t got = source->read(end, buffer_end - end);
         if (got == 0)
             stop_reading = true;
         end += got;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -21,6 +23,10 @@ public:
     // again, as from a pipe.
     virtual bool rewind() = 0;
 
+    // Whether reading may give more than `bytes` bytes: true where the source
+    // cannot tell, as a pipe cannot.
+    virtual bool may_hold_more_than(std::uint64_t bytes) = 0;
+
 protected:
     ~byte_source() = default;
 };
@@ -33,6 +39,7 @@ public:
     std::size_t read(char* into, std::size_t size) override { return file.read(into, size); }
     // A file that could not be opened reads as empty every time.
     bool rewind() override { return !file.is_open() || file.rewind(); }
+    bool may_hold_more_than(std::uint64_t bytes) override { return file.may_hold_more_than(bytes); }
 
 private:
     binary_file file;
@@ -49,6 +56,7 @@ public:
         rest = all;
         return true;
     }
+    bool may_hold_more_than(std::uint64_t bytes) override { return all.size() > bytes; }
 
 private:
     std::string_view all;
@@ -76,6 +84,9 @@ public:
 
     // Reads source through buffer, of at least smallest_buffer bytes.
     text_input(byte_source& source, std::span<char> buffer);
+    // Reads bytes, the whole input, from a copy in buffer, which has room for
+    // them and a lookahead more: a short input needs no source and no refill.
+    text_input(std::string_view bytes, std::span<char> buffer);
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
 
@@ -128,6 +139,7 @@ public:
                 taken = leading(at);
                 at += taken;
             } while (taken >= block);
+            assert(at <= end);
             next = at;
         } while (next == end && fill(1));
     }
@@ -143,16 +155,22 @@ public:
     }
 
     // Takes n characters that peek() has shown.
-    void skip(std::size_t n) { next += n; }
+    void skip(std::size_t n)
+    {
+        assert(n <= static_cast<std::size_t>(end - next));
+        next += n;
+    }
 
     // How many bytes of the source come before the next character.
     std::uint64_t position() const { return bytes_before_buffer + (next - buffer); }
 
-    // Ends the input here: from now on it reads as at its end.
+    // Ends the input here: from now on it reads as at its end, and peek()
+    // shows zeros.
     void stop()
     {
         end = next;
         stop_reading = true;
+        std::memset(end, 0, lookahead);
     }
 
 private:
@@ -161,7 +179,7 @@ private:
     int text_mode(unsigned char c);
     bool fill(std::size_t wanted);
 
-    byte_source& source;
+    byte_source* source;  // none where the buffer holds the whole input
     char* const buffer;
     char* const buffer_end;  // where read bytes stop and the lookahead's zeros start
     bool ended = false;

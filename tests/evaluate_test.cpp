@@ -250,4 +250,18 @@ INSTANTIATE_TEST_SUITE_P(
                     // Closed brackets no longer count: each operand here opens the millionth.
                     nesting{"", "(", 999999, "(1)+(2)", false, "3.00000000000000E+0000"}));
 
+// Long input that ends at a 0x1A right after an operator or an opening
+// bracket, as the last byte of a 32 KiB piece and of the program's first
+// read of 256 KiB, and as the first of the next: the rest of the file is
+// never read.
+INSTANTIATE_TEST_SUITE_P(
+    long_input,
+    nesting_test,
+    testing::Values(nesting{"", "1-1+", 57343, "1-+\x1a", false, "1.00000000000000E+0000"},
+                    nesting{"", "1-1+", 57343, "1-(\x1a", false, "1.00000000000000E+0000"},
+                    nesting{"", "1-1+", 65535, "1-+\x1a" "9", false, "1.00000000000000E+0000"},
+                    nesting{"", "1-1+", 65535, "1-(\x1a" "9", false, "1.00000000000000E+0000"},
+                    nesting{"", "1-1+", 65535, "1-1+\x1a" "9", false, "0.00000000000000E+0000"},
+                    nesting{"", "1-1+", 65535, "2-1(\x1a" "9", false, "1.00000000000000E+0000"}));
+
 }  // namespace

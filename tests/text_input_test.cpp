@@ -267,6 +267,7 @@ public:
         return count;
     }
     bool rewind() override { return false; }
+    bool may_hold_more_than(std::uint64_t) override { return true; }
 
     bool read_past_the_end = false;
 

@@ -1,0 +1,297 @@
+// The evaluation of streamed bytes, wherever the buffer is refilled: the
+// value is the one the literal reading gives, bit for bit, whatever the
+// buffer's size and the sizes of the source's reads, and wherever the
+// input ends.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "evaluator/grammar.h"
+#include "reference_evaluator.h"
+
+using namespace evaluate::detail;
+
+namespace
+{
+
+// Flat expressions as the long ones usually are: numbers of 1 to 12 digits
+// and 0 to 12 after a point, the four operators, brackets up to three deep,
+// and now and then a space in a number.
+std::string flat_expression(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    auto below = [&random](unsigned n) { return static_cast<int>(random() % n); };
+    std::string text;
+    int open = 0;
+    while (text.size() < size) {
+        if (open < 3 && below(10) == 0) {
+            text += '(';
+            ++open;
+        }
+        text += static_cast<char>('1' + below(9));
+        for (int n = below(12); n > 0; --n) text += static_cast<char>('0' + below(10));
+        if (const int fraction = below(13); fraction > 0) {
+            text += '.';
+            for (int n = fraction; n > 0; --n)
+                text += below(40) == 0 ? ' ' : static_cast<char>('0' + below(10));
+        }
+        if (open > 0 && below(3) == 0) {
+            text += ')';
+            --open;
+        }
+        text += "+-*/"[below(4)];
+    }
+    return text + "1" + std::string(open, ')');
+}
+
+std::uint64_t bits(double value)
+{
+    return std::bit_cast<std::uint64_t>(value);
+}
+
+// Bytes given in pieces of at most `piece` at a time, as a file or a pipe
+// gives them; counts what it gave. Like a pipe where it tells no length.
+class pieces final : public byte_source
+{
+public:
+    pieces(std::string_view bytes, std::size_t piece, bool tells_length = true)
+        : bytes(bytes), piece(piece), tells_length(tells_length)
+    {
+    }
+
+    std::size_t read(char* into, std::size_t size) override
+    {
+        const std::size_t count = std::min({size, piece, bytes.size() - next});
+        bytes.copy(into, count, next);
+        next += count;
+        given += count;
+        read_at_the_end = read_at_the_end || count == 0;
+        return count;
+    }
+
+    bool rewind() override
+    {
+        next = 0;
+        return tells_length;
+    }
+
+    bool may_hold_more_than(std::uint64_t size) override
+    {
+        return !tells_length || bytes.size() > size;
+    }
+
+    std::size_t given = 0;
+    bool read_at_the_end = false;
+
+private:
+    std::string_view bytes;
+    std::size_t piece;
+    bool tells_length;
+    std::size_t next = 0;
+};
+
+double streamed(byte_source& source, std::size_t buffer_size)
+{
+    std::vector<char> buffer(buffer_size);
+    return evaluate_expression(source, buffer);
+}
+
+double streamed(std::string_view bytes, std::size_t buffer_size, std::size_t piece)
+{
+    pieces source(bytes, piece);
+    return streamed(source, buffer_size);
+}
+
+// The value with every byte in the buffer at once: no refill anywhere.
+double unbroken(std::string_view bytes)
+{
+    std::vector<char> buffer(bytes.size() + text_input::lookahead);
+    return evaluate_expression(bytes, buffer);
+}
+
+constexpr std::size_t library_buffer = 4096 + text_input::lookahead;
+constexpr std::size_t buffer_sizes[] = {
+    text_input::smallest_buffer, library_buffer, text_input::file_buffer_size};
+
+TEST(buffer_borders, long_expressions_give_the_literal_value)
+{
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const std::string text = flat_expression(100'000, seed);
+        const std::uint64_t expected = bits(reference_value(text));
+        for (std::size_t buffer : buffer_sizes)
+            for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, buffer})
+                EXPECT_EQ(bits(streamed(text, buffer, piece)), expected)
+                    << "seed " << seed << ", buffer of " << buffer << ", pieces of " << piece;
+    }
+}
+
+// Every number of the expression starting, ending and cut at every place of
+// a refill.
+TEST(buffer_borders, numbers_at_every_place_of_a_refill)
+{
+    const std::string text = flat_expression(6'000, 11);
+    for (std::size_t shift = 0; shift < text_input::smallest_buffer; ++shift) {
+        const std::string bytes = std::string(shift, '+') + text;
+        EXPECT_EQ(bits(streamed(bytes, text_input::smallest_buffer, text_input::smallest_buffer)),
+                  bits(unbroken(bytes)))
+            << "shifted by " << shift;
+    }
+}
+
+// An expression that ends at a 0x1A, a line end or a stray character as the
+// last byte a read gives, or the first of the next, right after an operator
+// or an opening bracket: where the next read is never needed, and where a
+// reader that looked past its bytes would take what an earlier read left
+// in the buffer. Around the first two refills of each buffer, read as a
+// file gives its bytes: as many as fit.
+TEST(buffer_borders, an_expression_that_ends_where_a_read_ends)
+{
+    const std::string_view enders[] = {"\x1a", "\r\n", "\n", "\r", "x", "\x1a\x1a"};
+    for (std::size_t buffer : buffer_sizes) {
+        const std::size_t payload = buffer - text_input::lookahead;
+        std::string filler;
+        while (filler.size() < 2 * payload + 8) filler += "1-1+12.5-12.5+";
+        for (std::size_t border : {payload, 2 * payload - 1})
+            for (std::size_t length = border - 3; length <= border + 2; ++length)
+                for (char op : std::string_view("+-*/(")) {
+                    for (std::string_view ender : enders) {
+                        std::string bytes = filler.substr(0, length - 1) + op;
+                        bytes.append(ender);
+                        bytes += "999+(8";
+                        EXPECT_EQ(bits(streamed(bytes, buffer, buffer)), bits(unbroken(bytes)))
+                            << "buffer of " << buffer << ", " << op << " at " << length - 1
+                            << ", then byte " << int(ender[0]);
+                    }
+                }
+    }
+}
+
+// CR LF, a lone CR and 0x1A right after an operator, near the ends of small
+// reads: where a number would start, the text-mode reading takes other
+// characters, and nothing after a 0x1A counts.
+TEST(buffer_borders, text_mode_bytes_after_operators)
+{
+    const std::string text = flat_expression(20'000, 5);
+    const std::string_view insertions[] = {"\r\n", "\r", "\x1a", "\r\x1a", "\r\r\n"};
+    for (std::string_view insertion : insertions)
+        for (std::size_t edge = 4 * 256; edge < 6 * 256; edge += 7) {
+            std::string bytes = text;
+            const std::size_t after = bytes.find_first_of("+-*/(", edge) + 1;
+            bytes.insert(after, insertion);
+            EXPECT_EQ(bits(streamed(bytes, text_input::smallest_buffer, 256)),
+                      bits(reference_value(bytes)))
+                << "after byte " << after;
+        }
+}
+
+// Nested deeper than the caller's stack is given, short input is evaluated
+// again from its start on a deep stack; long input, and a pipe's, which
+// tells no length, go there at once, so that each byte is read once.
+TEST(buffer_borders, deep_input_is_read_twice_only_where_short)
+{
+    struct case_ {
+        std::size_t flat;
+        bool tells_length;
+        bool read_twice;
+    };
+    const case_ cases[] = {
+        {1'000, true, true},
+        {600'000, true, false},
+        {1'000, false, false},
+        {600'000, false, false},
+    };
+    for (const case_& c : cases)
+        for (int depth : {200, 2000}) {
+            const std::string text = flat_expression(c.flat, 3) + "+" + std::string(depth, '(') +
+                                     "2" + std::string(depth, ')');
+            pieces source(text, text_input::file_buffer_size, c.tells_length);
+            EXPECT_EQ(bits(streamed(source, text_input::file_buffer_size)), bits(unbroken(text)))
+                << text.size() << " bytes, " << depth << " deep";
+            EXPECT_EQ(source.given, c.read_twice ? 2 * text.size() : text.size())
+                << text.size() << " bytes, " << depth << " deep, length told: " << c.tells_length;
+        }
+}
+
+TEST(buffer_borders, deep_input_gives_the_literal_value)
+{
+    for (int depth : {200, 2000}) {
+        const std::string text =
+            std::string(depth, '(') + flat_expression(50'000, 3) + std::string(depth, ')');
+        EXPECT_EQ(bits(streamed(text, text_input::smallest_buffer, 1000)),
+                  bits(reference_value(text)))
+            << depth << " deep";
+    }
+}
+
+// Bytes in pieces of random sizes; a read of nothing where the file ended
+// once, with more after it, as a file written while it is read.
+class growing_file final : public byte_source
+{
+public:
+    growing_file(std::string_view bytes, std::size_t first_end, unsigned seed)
+        : bytes(bytes), first_end(first_end), seed(seed)
+    {
+    }
+
+    std::size_t read(char* into, std::size_t size) override
+    {
+        if (next == first_end && !ended_once) {
+            ended_once = true;
+            return 0;
+        }
+        const std::size_t until = next < first_end ? first_end : bytes.size();
+        const std::size_t piece =
+            std::min({size, until - next, static_cast<std::size_t>(1 + random() % 300)});
+        bytes.copy(into, piece, next);
+        next += piece;
+        return piece;
+    }
+
+    bool rewind() override
+    {
+        next = 0;
+        ended_once = false;
+        random.seed(seed);
+        return true;
+    }
+
+    bool may_hold_more_than(std::uint64_t) override { return false; }
+
+private:
+    std::string_view bytes;
+    std::size_t first_end;
+    unsigned seed;
+    std::mt19937 random{seed};
+    std::size_t next = 0;
+    bool ended_once = false;
+};
+
+TEST(buffer_borders, a_file_ends_at_its_first_read_of_nothing)
+{
+    const std::string text = flat_expression(30'000, 9);
+    for (std::size_t first_end : {text.size() / 2, std::size_t{1000}, std::size_t{100}}) {
+        growing_file file(text, first_end, 1);
+        EXPECT_EQ(bits(streamed(file, text_input::smallest_buffer)),
+                  bits(unbroken(std::string_view(text).substr(0, first_end))))
+            << "ended first after " << first_end << " bytes";
+    }
+}
+
+// A pipe may wait for more forever: it is read no further than the
+// expression goes.
+TEST(buffer_borders, a_pipe_is_read_no_further_than_the_expression_goes)
+{
+    const std::string text = flat_expression(50'000, 4) + "x" + flat_expression(300, 6);
+    pieces pipe(text, 4096, false);
+    EXPECT_EQ(bits(streamed(pipe, text_input::smallest_buffer)), bits(unbroken(text)));
+    EXPECT_FALSE(pipe.read_at_the_end);
+}
+
+}  // namespace
