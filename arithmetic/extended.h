@@ -197,26 +197,6 @@ inline double sum_or_difference(double a, double b, bool subtract)
 }
 #endif
 
-// Whether a step costs less than a branch the processor guesses wrong, as
-// the unit's steps do and software steps do not. Where it does, code that
-// would branch on something as random as the input computes the step either
-// way and keeps its value or another.
-inline constexpr bool steps_cost_less_than_a_wrong_guess = EXTENDED_ON_X87 != 0;
-
-// kept where keep is true, else step(): without a branch on keep where steps
-// cost less than a wrong guess.
-template <class Step>
-double kept_or(bool keep, double kept, Step step)
-{
-    if constexpr (steps_cost_less_than_a_wrong_guess) {
-        const std::uint64_t keep_mask = -std::uint64_t{keep};
-        return std::bit_cast<double>((std::bit_cast<std::uint64_t>(kept) & keep_mask) |
-                                     (std::bit_cast<std::uint64_t>(step()) & ~keep_mask));
-    } else {
-        return keep ? kept : step();
-    }
-}
-
 // The NaN the unit produces for an invalid operation such as 0/0: quiet, with
 // its sign bit set. Written out because compilers fold 0.0/0.0 to a positive NaN.
 inline constexpr double default_nan = -std::numeric_limits<double>::quiet_NaN();

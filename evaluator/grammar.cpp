@@ -37,8 +37,8 @@ double expr(parse_state& p);
 // A chain of open brackets keeps, for each bracket, the frames of the calls
 // that led into it. So a rule makes its first call, the one that may go
 // deeper, with nothing to keep but the state, and hands the value to the
-// rest of the rule in a last call, which compilers make a jump: the chain
-// keeps one small frame of skobki per bracket.
+// rest of the rule in a tail call: the chain keeps one small frame of
+// `bracket` and one of `expr` per bracket.
 
 // The character after a bracketed expression is taken for the closing
 // bracket, whatever it is.
@@ -49,17 +49,22 @@ double expr(parse_state& p);
     return v;
 }
 
-// operand: "(" expr <any character> | number
-[[gnu::noinline]] double skobki(parse_state& p)
+// "(" expr <any character>, the "(" seen but not yet taken. Out of line, so
+// that a plain number costs one call.
+[[gnu::noinline]] double bracket(parse_state& p)
 {
-    signed char c = p.in.get();
-    if (c != '(') {
-        p.in.unget();
-        return number(p.in);
-    }
+    p.in.skip(1);
     if (!p.nesting.enter())
         return beyond_the_limit(p);
     return closing_bracket(p, expr(p));
+}
+
+// operand: "(" expr <any character> | number
+// The byte is looked at as read: "(" is no text-mode byte, and where the
+// input has ended peek() shows a zero, which starts no bracket.
+double skobki(parse_state& p)
+{
+    return p.in.peek()[0] == '(' ? bracket(p) : number(p.in);
 }
 
 // What a character is to the rules that go on after an operand.
@@ -85,9 +90,9 @@ double with_term(double total, double term, operator_kind joins)
 // one. Each operand joins the term being read, multiplied or divided, or
 // starts the next term, and the term it ends joins the terms before it,
 // added or subtracted: the same steps in the same order as one loop per
-// rule, without returning from one to the other at each term's end. Which
-// comes is as random as the input, so the steps the unit takes anyway are
-// kept or not without a branch.
+// rule, without returning from one to the other at each term's end. No
+// step waits for the next operand's reading, nor it for a step, so the
+// processor overlaps the two.
 [[gnu::noinline]] double more_operands(parse_state& p, double first)
 {
     double total = 0;
@@ -100,13 +105,18 @@ double with_term(double total, double term, operator_kind joins)
             return with_term(total, term, joins);
         }
         const double operand = skobki(p);
-        const bool same_term = op == times || op == divided_by;
-        total = kept_or(same_term, total, [&] { return with_term(total, term, joins); });
-        term = kept_or(!same_term, operand, [&] {
-            return op == divided_by ? quotient(term, operand) : product(term, operand);
-        });
-        if (!same_term)
+        switch (op) {
+        case times:
+            term = product(term, operand);
+            break;
+        case divided_by:
+            term = quotient(term, operand);
+            break;
+        default:
+            total = with_term(total, term, joins);
+            term = operand;
             joins = op;
+        }
     }
 }
 
