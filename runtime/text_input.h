@@ -149,7 +149,7 @@ public:
     // and take with skip() only characters other than '\r' and 0x1A.
     const char* peek()
     {
-        if (static_cast<std::size_t>(end - next) < lookahead)
+        if (static_cast<std::size_t>(end - next) < lookahead && !stop_reading)
             fill(lookahead);
         return next;
     }

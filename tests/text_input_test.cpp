@@ -295,4 +295,22 @@ TEST(text_input, a_source_is_not_read_after_an_end_of_file_byte)
     }
 }
 
+// The position never passes the bytes read: a skip beyond what peek()
+// showed of the input would read old buffer contents as input. Checked
+// where assertions are on: the sanitizer and debug builds.
+#ifndef NDEBUG
+TEST(text_input_death, a_skip_past_the_bytes_read_fails_loudly)
+{
+    EXPECT_DEATH(
+        {
+            memory_bytes source("12+3");
+            std::vector<char> buffer(text_input::smallest_buffer);
+            text_input in(source, buffer);
+            in.peek();
+            in.skip(5);
+        },
+        "");
+}
+#endif
+
 }  // namespace
