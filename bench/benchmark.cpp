@@ -496,14 +496,22 @@ int main(int argc, char** argv)
     const auto seconds_since = [](clock::time_point start) {
         return std::chrono::duration<double>(clock::now() - start).count();
     };
-    long calls = 0;
-    const clock::time_point calls_start = clock::now();
-    while (seconds_since(calls_start) < 1)
-        for (int i = 0; i < 1000; ++i, ++calls)
-            if (evaluate::line("2+3*4").size() != 22)
-                return 1;
-    std::printf("\nlibrary, \"2+3*4\": %.0f calls of line() a second\n",
-                calls / seconds_since(calls_start));
+    const auto calls_a_second = [&seconds_since](auto call) {
+        long calls = 0;
+        const clock::time_point start = clock::now();
+        while (seconds_since(start) < 1)
+            for (int i = 0; i < 1000; ++i, ++calls) call();
+        return calls / seconds_since(start);
+    };
+    volatile double short_value = 0;
+    volatile std::size_t line_length = 0;
+    const double value_calls = calls_a_second([&] { short_value = evaluate::value("2+3*4"); });
+    const double line_calls = calls_a_second([&] { line_length = evaluate::line("2+3*4").size(); });
+    if (short_value != 14 || line_length != 22)
+        return 1;
+    std::printf("\nlibrary, \"2+3*4\": %.0f calls of value() a second, %.0f of line()\n",
+                value_calls,
+                line_calls);
 
     const std::string flat_10 = flat.substr(0, 10000000);
     write_file(input, flat_10);
