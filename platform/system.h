@@ -97,10 +97,13 @@ private:
     std::size_t bytes;
 };
 
-// Calls function(stack, context) on a fresh stack of stack_bytes bytes, or of
-// as many as the system grants where it grants fewer, in the caller's
-// floating-point mode, and returns its result. Only the part of the stack
-// that the function reaches costs memory.
+// Calls function(stack, context) on a fresh stack of stack_bytes bytes, in
+// the caller's floating-point mode, and returns its result. Only the part of
+// the stack that the function reaches costs memory. Where the address space
+// has no room for the stack while other calls hold theirs, it waits until it
+// has; only where it has none with no other call holding one does the
+// function get fewer bytes, as many as the system grants. A function that
+// calls it again may wait for its own stack.
 double call_on_stack(std::size_t stack_bytes,
                      double (*function)(const stack_extent& stack, void* context),
                      void* context);
@@ -116,6 +119,10 @@ double call_on_stack(std::size_t stack_bytes, Function& function)
         },
         &function);
 }
+
+// Calls of call_on_stack waiting for another's stack to be released, for
+// tests that make a call wait.
+std::size_t calls_waiting_for_a_stack();
 
 // Bytes this process may still take before it reaches a memory cap set on it
 // from outside, such as a control group's limit; the largest value where no

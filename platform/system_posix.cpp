@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "cgroup_memory.h"
+#include "stack_gate.h"
 
 namespace evaluate::detail
 {
@@ -146,33 +147,52 @@ void* reserve_stack(std::size_t size)
     return base;
 }
 
+// The stacks of the calls under way, never destroyed, so that a call still
+// running on another thread while the process exits finds it.
+stack_gate& deep_stacks()
+{
+    static stack_gate& gate = *new stack_gate;
+    return gate;
+}
+
 }  // namespace
 
 // The stack is a thread's, which inherits the caller's floating-point mode.
-// Where the address space is limited, a smaller one is asked for, down to a
-// megabyte; failing that, the function runs on the caller's stack.
+// Its memory is unmapped before it counts as released, so that a call
+// waiting for it finds the room. Where even a megabyte cannot be had, the
+// function runs on the caller's stack.
 double call_on_stack(std::size_t stack_bytes,
                      double (*function)(const stack_extent&, void*),
                      void* context)
 {
-    for (std::size_t size = stack_bytes; size >= smallest_stack; size /= 2) {
-        void* stack = reserve_stack(size);
+    call c{function, context, 0, 0};
+    void* stack = nullptr;
+    pthread_t thread;
+    auto start = [&](std::size_t size) {
+        stack = reserve_stack(size);
         if (!stack)
-            continue;
-        call c{function, context, size, 0};
+            return false;
+        c.stack_bytes = size;
         pthread_attr_t attributes;
-        pthread_t thread;
         pthread_attr_init(&attributes);
-        bool started = pthread_attr_setstack(&attributes, stack, size) == 0 &&
-                       pthread_create(&thread, &attributes, run, &c) == 0;
+        const bool started = pthread_attr_setstack(&attributes, stack, size) == 0 &&
+                             pthread_create(&thread, &attributes, run, &c) == 0;
         pthread_attr_destroy(&attributes);
-        if (started)
-            pthread_join(thread, nullptr);
-        munmap(stack, size);
-        if (started)
-            return c.result;
-    }
-    return function(stack_extent::from_here(room_on_this_stack()), context);
+        if (!started)
+            munmap(stack, size);
+        return started;
+    };
+    if (deep_stacks().enter(stack_bytes, smallest_stack, start) == 0)
+        return function(stack_extent::from_here(room_on_this_stack()), context);
+    pthread_join(thread, nullptr);
+    munmap(stack, c.stack_bytes);
+    deep_stacks().leave();
+    return c.result;
+}
+
+std::size_t calls_waiting_for_a_stack()
+{
+    return deep_stacks().callers_waiting();
 }
 
 // The cap is a Linux control group's memory limit; on systems without them

@@ -10,6 +10,8 @@
 #include <limits>
 #include <string>
 
+#include "stack_gate.h"
+
 namespace evaluate::detail
 {
 
@@ -171,28 +173,45 @@ std::uint64_t left_under(std::uint64_t limit, std::uint64_t used)
     return limit > used ? limit - used : 0;
 }
 
+// The stacks of the calls under way, never destroyed, so that a call still
+// running on another thread while the process exits finds it.
+stack_gate& deep_stacks()
+{
+    static stack_gate& gate = *new stack_gate;
+    return gate;
+}
+
 }  // namespace
 
-// The stack is reserved, not committed, so only the part that the recursion
-// reaches costs memory. Where the address space cannot hold it, as it may not
-// in a 32-bit process, a smaller one is asked for, down to a megabyte;
-// failing that, the function runs on the caller's stack.
+// The stack is a thread's, reserved, not committed, so only the part that
+// the recursion reaches costs memory. The system frees it as the thread ends,
+// before the thread counts as ended, so that a call waiting for it finds the
+// room: a 32-bit process's address space may hold one full stack, not two.
+// Where even a megabyte cannot be had, the function runs on the caller's
+// stack.
 double call_on_stack(std::size_t stack_bytes,
                      double (*function)(const stack_extent&, void*),
                      void* context)
 {
-    for (std::size_t size = stack_bytes; size >= smallest_stack; size /= 2) {
-        call c{function, context, size, {}, 0};
-        std::fegetenv(&c.environment);
-        HANDLE thread =
-            CreateThread(nullptr, size, run, &c, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-        if (!thread)
-            continue;
-        WaitForSingleObject(thread, INFINITE);
-        CloseHandle(thread);
-        return c.result;
-    }
-    return function(stack_extent::from_here(room_on_this_stack()), context);
+    call c{function, context, 0, {}, 0};
+    std::fegetenv(&c.environment);
+    HANDLE thread = nullptr;
+    auto start = [&](std::size_t size) {
+        c.stack_bytes = size;
+        thread = CreateThread(nullptr, size, run, &c, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+        return thread != nullptr;
+    };
+    if (deep_stacks().enter(stack_bytes, smallest_stack, start) == 0)
+        return function(stack_extent::from_here(room_on_this_stack()), context);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    deep_stacks().leave();
+    return c.result;
+}
+
+std::size_t calls_waiting_for_a_stack()
+{
+    return deep_stacks().callers_waiting();
 }
 
 // Windows caps memory through the job object a process runs in: a limit on

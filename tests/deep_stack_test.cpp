@@ -1,10 +1,23 @@
-// The evaluator's stack: as deep as the function is told, and with the
-// caller's floating-point mode.
+// The evaluator's stack: as deep as the function is told, with the caller's
+// floating-point mode, and as deep for a call that another holds the room for.
 
 #include <gtest/gtest.h>
 
 #include <cfenv>
 #include <cstddef>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <latch>
+#include <string>
+#include <thread>
+#endif
 
 #include "arithmetic/extended.h"
 #include "platform/system.h"
@@ -84,5 +97,93 @@ TEST(deep_stack, the_function_computes_in_the_callers_floating_point_mode)
     std::fesetround(FE_TONEAREST);
     EXPECT_EQ(rounding, FE_DOWNWARD);
 }
+
+#if !defined(_WIN32)
+
+// Why this process cannot limit its own address space to test with, if it cannot.
+std::string own_address_space_limit_unavailable()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return "built with AddressSanitizer, which needs a vast address space";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return "built with AddressSanitizer, which needs a vast address space";
+#endif
+#endif
+    if (UNDER_EMULATOR)
+        return "the tests run under an emulator, which needs a vast address space";
+    return "";
+}
+
+// The address space this process has mapped, as its limit counts it.
+std::size_t address_space_in_use()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// In a child process: one call holds a full stack until let go; the address
+// space is then limited to what it holds and half a full stack more, and a
+// second call starts, which must wait for the first's stack, not take a
+// smaller one. Exits with 0 where both ran on full stacks.
+[[noreturn]] void second_call_waits_for_the_firsts_stack()
+{
+    constexpr std::size_t full = std::size_t{1} << 30;
+    std::latch holding(1), let_go(1);
+    std::size_t first_size = 0, second_size = 0;
+    std::thread first([&] {
+        auto hold = [&](const stack_extent& stack) {
+            first_size = stack.size();
+            holding.count_down();
+            let_go.wait();
+            return 0.0;
+        };
+        call_on_stack(full, hold);
+    });
+    holding.wait();
+
+    const std::size_t limit = address_space_in_use() + full / 2;
+    const rlimit address_space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &address_space) != 0) {
+        std::fprintf(stderr, "cannot limit the address space\n");
+        std::_Exit(2);
+    }
+    std::atomic<bool> second_done = false;
+    std::thread second([&] {
+        auto take = [&](const stack_extent& stack) {
+            second_size = stack.size();
+            return 0.0;
+        };
+        call_on_stack(full, take);
+        second_done = true;
+    });
+    while (calls_waiting_for_a_stack() == 0 && !second_done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const bool waited = !second_done;
+    let_go.count_down();
+    first.join();
+    second.join();
+    std::fprintf(stderr,
+                 "first stack %zu bytes, second %zu bytes, %s\n",
+                 first_size,
+                 second_size,
+                 waited ? "after waiting" : "without waiting");
+    std::_Exit(waited && first_size == full && second_size == full ? 0 : 1);
+}
+
+// Where the address space holds one full stack at a time, calls take turns
+// at it, each with the whole depth, as they would one after another.
+TEST(deep_stack, a_call_waits_for_room_for_a_full_stack)
+{
+    const std::string unavailable = own_address_space_limit_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    EXPECT_EXIT(second_call_waits_for_the_firsts_stack(), testing::ExitedWithCode(0), "");
+}
+
+#endif
 
 }  // namespace

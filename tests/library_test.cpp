@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "deep_recursion.h"
 #include "platform/system.h"
 
 using namespace evaluate::detail;
@@ -66,6 +67,8 @@ TEST(library, value_is_the_double_the_program_computes)
 // thread with a small stack of its own can call it.
 TEST(library, nests_as_deep_as_the_program)
 {
+    if (const std::string unavailable = deep_recursion_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
     const std::pair<std::string, std::string> cases[] = {
         {nested(129, "2"), "2.00000000000000E+0000"},
         {nested(1000000, "1"), "1.00000000000000E+0000"},

@@ -1,0 +1,68 @@
+#pragma once
+
+// The deep stacks that calls hold at once, shared by both systems' sides, so
+// that where the address space cannot hold a full stack for every call under
+// way, a call waits for one instead of running on a smaller stack with a
+// lower nesting limit: the same input then gets the same result whatever
+// else the process is doing.
+
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+
+namespace evaluate::detail
+{
+
+class stack_gate
+{
+public:
+    // Starts a call on a stack of size bytes with start(size), which
+    // reserves the stack and starts the call on it, or undoes what it did and
+    // returns false; it runs with the gate locked, so that no other call
+    // reserves in between. While other calls hold stacks, a size that fails
+    // is tried again each time one of them is released; only with none held
+    // is half the size tried, and half that, down to smallest: then it is the
+    // address space that is short, the same on every run. Returns the size
+    // started, counted held until leave; 0, holding nothing, where none did.
+    template <class Start>
+    std::size_t enter(std::size_t size, std::size_t smallest, Start start)
+    {
+        std::unique_lock lock(mutex);
+        while (!start(size)) {
+            if (held > 0) {
+                ++waiting;
+                released.wait(lock);
+                --waiting;
+            } else if ((size /= 2) < smallest) {
+                return 0;
+            }
+        }
+        ++held;
+        return size;
+    }
+
+    // Counts a stack released, after its memory is returned to the system.
+    void leave()
+    {
+        {
+            const std::lock_guard lock(mutex);
+            --held;
+        }
+        released.notify_all();
+    }
+
+    // Calls waiting in enter for a stack to be released.
+    std::size_t callers_waiting()
+    {
+        const std::lock_guard lock(mutex);
+        return waiting;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable released;
+    std::size_t held = 0;
+    std::size_t waiting = 0;
+};
+
+}  // namespace evaluate::detail
