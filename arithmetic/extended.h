@@ -32,31 +32,117 @@ static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
 // The mode the arithmetic runs in, for as long as this lives: round to
 // nearest, every exception masked and, on the x87 unit, a 64-bit significand,
 // as the systems built for start a program. The caller's mode comes back at
-// the end, so code that calls the evaluator keeps its own.
+// the end, and so do its exception flags, without those the evaluation
+// raised, so code that calls the evaluator keeps its own.
 class extended_mode
 {
 public:
-    extended_mode()
-    {
-        std::fegetenv(&callers);
-        // MinGW's default is whatever the program started with, so there
-        // the x87's own is named.
-#ifdef FE_PC64_ENV
-        std::fesetenv(FE_PC64_ENV);
-#else
-        std::fesetenv(FE_DFL_ENV);
-#endif
-    }
-    ~extended_mode()
-    {
-        std::fesetenv(&callers);
-    }
+    extended_mode();
+    ~extended_mode();
     extended_mode(const extended_mode&) = delete;
     extended_mode& operator=(const extended_mode&) = delete;
 
 private:
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+    // On x86 the mode is two registers, the x87 unit's control word and the
+    // SSE unit's MXCSR, which holds its flags too; each is read, and written
+    // only where it is not already as needed. The x87 unit's flags, in its
+    // status word, are cleared at the end where the evaluation raised one.
+    // This takes a few instructions where fegetenv and fesetenv, which store
+    // and load the x87 unit's whole environment, take hundreds of cycles.
+    static constexpr std::uint16_t x87_flags = 0x3F;  // IE DE ZE OE UE PE
+    static constexpr std::uint16_t x87_precision_and_rounding = 0xF00;
+    static constexpr std::uint16_t x87_needed = 0x33F;  // 64 bits, to nearest, all masked
+    static constexpr std::uint32_t sse_flags = 0x3F;
+    static constexpr std::uint32_t sse_needed = 0x1F80;  // all masked, to nearest, no DAZ or FTZ
+
+    static std::uint16_t x87_control()
+    {
+        std::uint16_t control;
+        asm volatile("fnstcw %0" : "=m"(control));
+        return control;
+    }
+    static std::uint16_t x87_status()
+    {
+        std::uint16_t status;
+        asm volatile("fnstsw %0" : "=m"(status));
+        return status;
+    }
+    static std::uint32_t sse_control_and_status()
+    {
+        std::uint32_t mxcsr;
+        asm volatile("stmxcsr %0" : "=m"(mxcsr));
+        return mxcsr;
+    }
+    static void set_x87_control(std::uint16_t control)
+    {
+        asm volatile("fldcw %0" : : "m"(control));
+    }
+    static void set_sse_control_and_status(std::uint32_t mxcsr)
+    {
+        asm volatile("ldmxcsr %0" : : "m"(mxcsr));
+    }
+    // The status word's flags as the caller had them, some of them set.
+    [[gnu::cold, gnu::noinline]] void restore_x87_flags() const
+    {
+        struct {
+            std::uint16_t control, unused_1, status, unused_2;
+            std::uint32_t tag_and_pointers[5];
+        } environment;  // as fnstenv stores it in 32-bit protected mode
+        static_assert(sizeof environment == 28);
+        asm volatile("fnstenv %0" : "=m"(environment));
+        environment.status =
+            static_cast<std::uint16_t>((environment.status & ~0xFF) | (callers_status & 0xFF));
+        asm volatile("fldenv %0" : : "m"(environment));
+    }
+
+    std::uint16_t callers_control = x87_control();
+    std::uint16_t callers_status = x87_status();
+    std::uint32_t callers_sse = sse_control_and_status();
+#else
     std::fenv_t callers;
+#endif
 };
+
+#if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
+inline extended_mode::extended_mode()
+{
+    const auto control =
+        static_cast<std::uint16_t>((callers_control & ~x87_precision_and_rounding) | x87_needed);
+    if (control != callers_control)
+        set_x87_control(control);
+    const std::uint32_t sse = (callers_sse & sse_flags) | sse_needed;
+    if (sse != callers_sse)
+        set_sse_control_and_status(sse);
+}
+
+inline extended_mode::~extended_mode()
+{
+    if ((x87_status() ^ callers_status) & x87_flags) {
+        if (callers_status & 0xFF)
+            restore_x87_flags();
+        else
+            asm volatile("fnclex");
+    }
+    if (sse_control_and_status() != callers_sse)
+        set_sse_control_and_status(callers_sse);
+    if (x87_control() != callers_control)
+        set_x87_control(callers_control);
+}
+#else
+// Elsewhere the environment is a register or two, and the default one is the
+// mode needed.
+inline extended_mode::extended_mode()
+{
+    std::fegetenv(&callers);
+    std::fesetenv(FE_DFL_ENV);
+}
+
+inline extended_mode::~extended_mode()
+{
+    std::fesetenv(&callers);
+}
+#endif
 
 #if !EXTENDED_ON_X87
 using extended = soft_extended;

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 
-#include "arithmetic/extended.h"
 #include "evaluator/grammar.h"
 #include "runtime/scientific.h"
 #include "runtime/text_input.h"
@@ -32,19 +31,9 @@ double value(std::string_view input) noexcept
     return evaluate_expression(bytes, buffer);
 }
 
-// "1.400000e+001" becomes "1.40000000000000E+0001": a fourth exponent digit
-// and eight zeros that carry no precision.
 std::string line(double value)
 {
-    std::string line;
-    {
-        const extended_mode mode;
-        line = scientific(value);
-    }
-    line.insert(line.length() - 3, 1, '0');
-    line.insert(line.length() - 6, "00000000E");
-    line.erase(line.length() - 6, 1);
-    return line;
+    return scientific_line(value);
 }
 
 std::string line(std::string_view input)

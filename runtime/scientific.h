@@ -1,14 +1,36 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace evaluate::detail
 {
 
-// The text the original's C library wrote for a double in scientific format
-// with six digits after the point: "1.400000e+001", at least three exponent
-// digits, and "1.#INF00e+000", "-1.#IND00e+000" or "1.#QNAN0e+000" for the
-// special values.
-std::string scientific(double value);
+// The line the original wrote for a double, without its line end: its C
+// library's text in scientific format, with six digits after the point, and
+// the eight zeros and fourth exponent digit that the program added:
+// "1.40000000000000E+0001" for 14, and "1.#INF0000000000E+0000",
+// "-1.#IND0000000000E+0000" or "1.#QNAN000000000E+0000" for the special
+// values. The same whatever the floating-point mode, and it raises no
+// exception flag.
+std::string scientific_line(double value);
+
+// The 17 most significant digits of a finite magnitude, correctly rounded
+// (a tie to even), as the integer they make, from 10^16 to 10^17 - 1, and the
+// power of ten of the first: 14 has 14000000000000000 and 1, and 0 has 0 and
+// 0. The C library's text was made from them.
+struct seventeen_digits {
+    std::uint64_t digits;
+    int exponent;
+    bool operator==(const seventeen_digits&) const = default;
+};
+
+// Computed with integers from the bits where they fit 128 bits, for
+// magnitudes from 2^-9 to 2^54 on a 64-bit machine, and as to_chars writes
+// them elsewhere.
+seventeen_digits digits_of(double magnitude);
+
+// As to_chars writes them.
+seventeen_digits digits_by_to_chars(double magnitude);
 
 }  // namespace evaluate::detail

@@ -164,4 +164,74 @@ TEST(library, the_callers_floating_point_mode_changes_nothing)
     }
 }
 
+// The line of a value comes from integers alone: a caller that rounds
+// otherwise, or has the x87 unit at 53 bits, gets the same lines, among them
+// those of values next to where the seventh digit changes and of a tie in the
+// seventeenth, and no exception flag is raised, not even for a signalling NaN.
+TEST(library, the_line_of_a_value_is_the_same_in_every_floating_point_mode)
+{
+    const double values[] = {1.0 / 3,
+                             2.0 / 3,
+                             1.0000015,
+                             12345685,
+                             9999999.5,
+                             99999996,
+                             0x1p50 + 0.25,
+                             0.1,
+                             1e23,
+                             1e-300,
+                             std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             -std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::quiet_NaN(),
+                             std::bit_cast<double>(std::uint64_t{0x7FF0000000000001})};
+    std::vector<std::string> plain;
+    for (double value : values) plain.push_back(evaluate::line(value));
+
+    const unsigned short control = x87_control();
+    set_x87_control(static_cast<unsigned short>((control & ~0x300) | 0x200));
+    std::vector<std::vector<std::string>> in_callers_modes;
+    std::vector<int> flags_raised;
+    for (int rounding : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+        std::fesetround(rounding);
+        std::feclearexcept(FE_ALL_EXCEPT);
+        in_callers_modes.emplace_back();
+        for (double value : values) in_callers_modes.back().push_back(evaluate::line(value));
+        flags_raised.push_back(std::fetestexcept(FE_ALL_EXCEPT));
+    }
+    set_x87_control(control);
+    std::fesetround(FE_TONEAREST);
+
+    for (const std::vector<std::string>& lines : in_callers_modes) EXPECT_EQ(lines, plain);
+    EXPECT_EQ(flags_raised, std::vector<int>(4, 0));
+}
+
+// The exception flags that an evaluation raises, inexact, division by zero,
+// invalid, underflow, overflow, are not left for the caller to find, and those
+// the caller had raised are still raised.
+TEST(library, the_callers_exception_flags_are_its_own)
+{
+    const std::string inputs[] = {"1/3",
+                                  "1/0",
+                                  "0/0",
+                                  "1/1" + std::string(308, '0') + "/10",
+                                  "1" + std::string(308, '0') + "*10",
+                                  "0.1+0.2"};
+    for (const std::string& input : inputs) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        evaluate::value(input);
+        EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0) << input;
+        for (int raised : {FE_INEXACT, FE_DIVBYZERO, FE_INVALID | FE_OVERFLOW}) {
+            // Raising overflow may raise inexact too.
+            std::feclearexcept(FE_ALL_EXCEPT);
+            std::feraiseexcept(raised);
+            const int callers = std::fetestexcept(FE_ALL_EXCEPT);
+            ASSERT_EQ(callers & raised, raised);
+            evaluate::value(input);
+            EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), callers) << input;
+        }
+    }
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 }  // namespace
