@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -84,6 +85,14 @@ private:
     std::thread thread;
 };
 
+// A gate on the heap, as the library's is: ThreadSanitizer then watches every
+// access to it, where on the test's own stack the optimised build lets some
+// go unwatched.
+std::unique_ptr<stack_gate> new_gate()
+{
+    return std::make_unique<stack_gate>();
+}
+
 // Waits until waiting callers wait in enter, or a caller of callers is done,
 // which no one should be yet; true in the first case.
 bool until_waiting(stack_gate& gate, std::size_t waiting, const std::vector<caller*>& callers)
@@ -112,7 +121,8 @@ TEST(stack_gate, with_no_stack_held_takes_the_largest_that_fits)
                            {full / 3, full / 4, {full, full / 2, full / 4}},
                            {smallest - 1, 0, {full, full / 2, full / 4, full / 8}}};
     for (const case_& c : cases) {
-        stack_gate gate;
+        const std::unique_ptr<stack_gate> owned = new_gate();
+        stack_gate& gate = *owned;
         address_space space(c.room);
         std::vector<std::size_t> asked;
         EXPECT_EQ(gate.enter(full, smallest, space.start(asked)), c.size) << c.room;
@@ -136,7 +146,8 @@ TEST(stack_gate, a_call_waits_while_another_holds_the_room_it_needs)
                            {full / 2 + full / 4, full / 2, full / 2, {full, full, full / 2}}};
     for (const case_& c : cases) {
         SCOPED_TRACE(c.room);
-        stack_gate gate;
+        const std::unique_ptr<stack_gate> owned = new_gate();
+        stack_gate& gate = *owned;
         address_space space(c.room);
         std::vector<std::size_t> first_asked;
         ASSERT_EQ(gate.enter(full, smallest, space.start(first_asked)), c.first);
@@ -156,7 +167,8 @@ TEST(stack_gate, a_call_waits_while_another_holds_the_room_it_needs)
 // them, and the other goes on waiting until that one's is released.
 TEST(stack_gate, waiting_calls_take_the_room_in_turn)
 {
-    stack_gate gate;
+    const std::unique_ptr<stack_gate> owned = new_gate();
+    stack_gate& gate = *owned;
     address_space space(full + full / 2);
     std::vector<std::size_t> first_asked;
     ASSERT_EQ(gate.enter(full, smallest, space.start(first_asked)), full);
