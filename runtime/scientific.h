@@ -25,9 +25,9 @@ struct seventeen_digits {
     bool operator==(const seventeen_digits&) const = default;
 };
 
-// Computed with integers from the bits where they fit 128 bits, for
-// magnitudes from 2^-9 to 2^54 on a 64-bit machine, and as to_chars writes
-// them elsewhere.
+// Computed from the bits with 128-bit integers, for magnitudes from 2^-9 to
+// 2^54 where the compiler has them (on 64-bit machines), and as to_chars
+// writes them elsewhere.
 seventeen_digits digits_of(double magnitude);
 
 // As to_chars writes them.
