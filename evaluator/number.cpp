@@ -347,15 +347,14 @@ std::uint64_t sum_of_pairs(const pair_steps& steps,
     const digit_lanes::characters head = digit_lanes::load(start);
     const std::size_t whole_digits = leading_digits<15>(head);
     const std::uint64_t whole = run_value(head, whole_digits);
-    // Below 10^15, so exact.
-    const double whole_value = static_cast<double>(static_cast<std::int64_t>(whole));
     const char* after_whole = start + whole_digits;
     if (*after_whole != '.') {
         // A space, or a sixteenth digit.
         if (in_number(*after_whole))
             return number_in_phases(in);
         in.skip(whole_digits);
-        return whole_value;
+        // Below 10^15, so exact.
+        return static_cast<double>(static_cast<std::int64_t>(whole));
     }
     // A run that reaches the sixteenth character is cut there, and the
     // character after it is a digit.
@@ -373,7 +372,8 @@ std::uint64_t sum_of_pairs(const pair_steps& steps,
     // guess. Without a tie no step depends on m, and they add up in any
     // order, to m in the bits; the field stays as it was while m stays in the
     // binade, and the count of ties, kept above m's bits, changes it.
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(whole_value);
+    const std::uint64_t bits =
+        std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<std::int64_t>(whole)));
     const int e = std::bit_width(whole) - 1;
     const binade_tables& tables = *tables_of_binade[e].tables.load(std::memory_order_acquire);
     const std::uint64_t sum =
