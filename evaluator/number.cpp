@@ -376,10 +376,9 @@ std::uint64_t sum_of_pairs(const pair_steps& steps,
         std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<std::int64_t>(whole)));
     const int e = std::bit_width(whole) - 1;
     const binade_tables& tables = *tables_of_binade[e].tables.load(std::memory_order_acquire);
-    const std::uint64_t sum =
-        bits + sum_of_pairs(tables.pairs,
-                            run_pairs(places, fraction_digits),
-                            std::make_index_sequence<step_pairs>());
+    const std::uint64_t sum = bits + sum_of_pairs(tables.pairs,
+                                                  run_pairs(places, fraction_digits),
+                                                  std::make_index_sequence<step_pairs>());
     if ((sum ^ bits) >> 52)
         return fraction_in_turn(in, start);
     in.skip(end - start);

@@ -16,13 +16,37 @@ namespace evaluate::detail
 // digits, with no branch or shift by its length: for the number reader,
 // which meets runs of random lengths.
 
-// A load from run_window + 16 - count keeps the low four bits of the first
-// count characters, a digit's value, and clears the others.
-inline constexpr std::array<unsigned char, 32> run_window = [] {
-    std::array<unsigned char, 32> window{};
-    for (int i = 0; i < 16; ++i) window[i] = 0x0F;
-    return window;
+// What a run of count digits looks up, by the count of characters after it
+// in the sixteen, 16 - count: in one object, so that one address reaches both.
+struct run_lookups {
+    // A load from window + 16 - count keeps the low four bits of the first
+    // count characters, a digit's value, and clears the others.
+    std::array<unsigned char, 32> window;
+    // The inverses of the powers of five modulo 2^64.
+    std::array<std::uint64_t, 17> inverse_powers_of_five;
+};
+
+inline constexpr run_lookups run_tables = [] {
+    run_lookups tables{};
+    for (int i = 0; i < 16; ++i) tables.window[i] = 0x0F;
+    // By Newton's iteration.
+    std::uint64_t power = 1;
+    for (std::uint64_t& inverse : tables.inverse_powers_of_five) {
+        inverse = power;  // right in the lowest three bits, as for any odd number
+        for (int i = 0; i < 5; ++i) inverse *= 2 - power * inverse;
+        power *= 5;
+    }
+    return tables;
 }();
+static_assert([] {
+    std::uint64_t power = 1;
+    for (std::uint64_t inverse : run_tables.inverse_powers_of_five) {
+        if (power * inverse != 1)
+            return false;
+        power *= 5;
+    }
+    return true;
+}());
 
 #if CHARACTER_BLOCKS_SSE2
 
@@ -59,7 +83,8 @@ inline std::uint32_t others(characters x)
 
 inline characters run(characters x, std::size_t count)
 {
-    return _mm_and_si128(x, load(reinterpret_cast<const char*>(run_window.data()) + 16 - count));
+    return _mm_and_si128(
+        x, load(reinterpret_cast<const char*>(run_tables.window.data()) + 16 - count));
 }
 
 // A lane of two digits, d0 + 256 * d1, times 0x0A01 is d0 + 256 * (10 * d0 +
@@ -111,7 +136,7 @@ inline std::uint32_t others(characters x)
 
 inline characters run(characters x, std::size_t count)
 {
-    return vandq_u8(x, vld1q_u8(run_window.data() + 16 - count));
+    return vandq_u8(x, vld1q_u8(run_tables.window.data() + 16 - count));
 }
 
 inline pairs pairs_of(characters digits)
@@ -163,7 +188,7 @@ inline std::uint32_t others(characters x)
 
 inline characters run(characters x, std::size_t count)
 {
-    const char* window = reinterpret_cast<const char*>(run_window.data()) + 16 - count;
+    const char* window = reinterpret_cast<const char*>(run_tables.window.data()) + 16 - count;
     return {x.first & eight_at(window), x.second & eight_at(window + 8)};
 }
 
@@ -171,9 +196,7 @@ inline characters run(characters x, std::size_t count)
 // byte, which is masked off.
 inline pairs pairs_of(characters digits)
 {
-    auto in_word = [](std::uint64_t word) {
-        return (word * 0x0A01 >> 8) & 0x00FF00FF00FF00FF;
-    };
+    auto in_word = [](std::uint64_t word) { return (word * 0x0A01 >> 8) & 0x00FF00FF00FF00FF; };
     return {in_word(digits.first), in_word(digits.second)};
 }
 
@@ -214,27 +237,6 @@ inline digit_lanes::pairs run_pairs(digit_lanes::characters x, std::size_t count
     return digit_lanes::pairs_of(digit_lanes::run(x, count));
 }
 
-// The inverses of the powers of five modulo 2^64, by Newton's iteration.
-inline constexpr std::array<std::uint64_t, 17> inverse_powers_of_five = [] {
-    std::array<std::uint64_t, 17> inverses{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& inverse : inverses) {
-        inverse = power;  // right in the lowest three bits, as for any odd number
-        for (int i = 0; i < 5; ++i) inverse *= 2 - power * inverse;
-        power *= 5;
-    }
-    return inverses;
-}();
-static_assert([] {
-    std::uint64_t power = 1;
-    for (std::uint64_t inverse : inverse_powers_of_five) {
-        if (power * inverse != 1)
-            return false;
-        power *= 5;
-    }
-    return true;
-}());
-
 // The integer that the first count characters spell (all digits, count at
 // most 16). The sixteen places read as one number, the run's digits and
 // zeros after them, are its value times 10^(16 - count); the division is
@@ -243,7 +245,8 @@ static_assert([] {
 inline std::uint64_t run_value(digit_lanes::characters x, std::size_t count)
 {
     const std::size_t zeros = 16 - count;
-    return (digit_lanes::value(run_pairs(x, count)) >> zeros) * inverse_powers_of_five[zeros];
+    return (digit_lanes::value(run_pairs(x, count)) >> zeros) *
+           run_tables.inverse_powers_of_five[zeros];
 }
 
 }  // namespace evaluate::detail

@@ -102,8 +102,8 @@ TEST(sixteen_digits, runs_of_every_length_make_their_pairs_and_value)
             alignas(32) std::array<char, 48> memory;
             char* sixteen = memory.data() + draw % 17;
             for (std::size_t i = 0; i < 32; ++i)
-                sixteen[i] = static_cast<char>(draw % 4 == 0 ? drawn("0123456789")
-                                                             : random() % 256);
+                sixteen[i] =
+                    static_cast<char>(draw % 4 == 0 ? drawn("0123456789") : random() % 256);
             for (std::size_t i = 0; i < count; ++i)
                 sixteen[i] = draw == 0 ? '9' : draw == 1 ? '0' : drawn("0123456789");
 
@@ -116,9 +116,9 @@ TEST(sixteen_digits, runs_of_every_length_make_their_pairs_and_value)
             const digit_lanes::characters x = digit_lanes::load(sixteen);
             const std::string run(sixteen, count);
             found.check(run_value(x, count), value, [&] { return "the value of \"" + run + '"'; });
-            found.check(all_pairs(run_pairs(x, count), std::make_index_sequence<8>()),
-                        pairs,
-                        [&] { return "the pairs of \"" + run + '"'; });
+            found.check(all_pairs(run_pairs(x, count), std::make_index_sequence<8>()), pairs, [&] {
+                return "the pairs of \"" + run + '"';
+            });
         }
 }
 
