@@ -170,9 +170,10 @@ std::mutex finding_tables;
         return (step & step_bits) + (step >> 63 << tie_count_shift);
     };
     for (int p = 0; p < step_pairs; ++p)
-        for (int pair = 0; pair < 100; ++pair)
-            tables_by_binade[e].pairs[p][pair] =
-                counted(steps[2 * p + 1][pair / 10]) + counted(steps[2 * p + 2][pair % 10]);
+        for (int first = 0; first < 10; ++first)
+            for (int second = 0; second < 10; ++second)
+                tables_by_binade[e].pairs[p][10 * first + second] =
+                    counted(steps[2 * p + 1][first]) + counted(steps[2 * p + 2][second]);
     tables_of_binade[e].tables.store(&tables_by_binade[e], std::memory_order_release);
 }
 
