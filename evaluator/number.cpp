@@ -4,13 +4,16 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "arithmetic/extended.h"
 #include "character_blocks.h"
+#include "sixteen_digits.h"
 
 namespace evaluate::detail
 {
@@ -25,9 +28,17 @@ bool is_digit(signed char c)
 {
     return c >= '0' && c <= '9';
 }
+
+constexpr std::array<bool, 256> number_bytes = [] {
+    std::array<bool, 256> number{};
+    for (unsigned char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', ' '})
+        number[c] = true;
+    return number;
+}();
+
 bool in_number(signed char c)
 {
-    return is_digit(c) || c == '.' || c == ' ';
+    return number_bytes[static_cast<unsigned char>(c)];
 }
 
 // After the first point, the k-th character taken divides its digit by
@@ -111,26 +122,44 @@ struct binade_tables {
     pair_steps pairs;
 };
 
-// Found once per binade, by whichever evaluation needs them first; found[e]
-// tells every thread that those of binade e are complete.
+// What a binade's tables are until they are found: every pair counts a tie,
+// so that no sum of pairs is taken for a value and the steps are found and
+// taken one at a time instead.
+constexpr binade_tables unfound = [] {
+    binade_tables tables{};
+    for (auto& place : tables.pairs)
+        for (std::uint64_t& pair : place) pair = std::uint64_t{1} << tie_count_shift;
+    return tables;
+}();
+
+// Found once per binade, by whichever evaluation needs them first; a
+// binade's pointer to them, unfound before, tells every thread that they are
+// complete.
 std::array<binade_tables, 53> tables_by_binade;
-std::array<std::atomic<bool>, 53> found;
+struct binade_pointer {
+    std::atomic<const binade_tables*> tables{&unfound};
+};
+constinit std::array<binade_pointer, 53> tables_of_binade;
 std::mutex finding_tables;
 
 [[gnu::cold]] [[gnu::noinline]] void find_tables(int e)
 {
     const std::lock_guard<std::mutex> lock(finding_tables);
-    if (found[e].load(std::memory_order_relaxed))
+    if (tables_of_binade[e].tables.load(std::memory_order_relaxed) != &unfound)
         return;
     const std::vector<double>& divisors = places().divisors;
     binade_steps& steps = tables_by_binade[e].steps;
     for (int k = 1; k < step_places; ++k)
         for (int d = 1; d <= 9; ++d) {
+            const extended quotient = extended(d) / divisors[k];
             std::uint64_t by_parity[2];
             for (std::uint64_t parity : {0, 1}) {
-                std::uint64_t m = (std::uint64_t{1} << 52) + parity;
-                double sum = extended(with_binade(m, e)) + extended(d) / divisors[k];
-                by_parity[parity] = static_cast<std::uint64_t>(std::ldexp(sum, 52 - e)) - m;
+                // The sum stays below 2^(e+1), as the quotient is below 1:
+                // its bits are those of the value, m moved by the step.
+                const double value = with_binade((std::uint64_t{1} << 52) + parity, e);
+                const double sum = extended(value) + quotient;
+                by_parity[parity] =
+                    std::bit_cast<std::uint64_t>(sum) - std::bit_cast<std::uint64_t>(value);
             }
             packed_step& step = steps[k][d];
             step = by_parity[0];
@@ -141,15 +170,16 @@ std::mutex finding_tables;
         return (step & step_bits) + (step >> 63 << tie_count_shift);
     };
     for (int p = 0; p < step_pairs; ++p)
-        for (int pair = 0; pair < 100; ++pair)
-            tables_by_binade[e].pairs[p][pair] =
-                counted(steps[2 * p + 1][pair / 10]) + counted(steps[2 * p + 2][pair % 10]);
-    found[e].store(true, std::memory_order_release);
+        for (int first = 0; first < 10; ++first)
+            for (int second = 0; second < 10; ++second)
+                tables_by_binade[e].pairs[p][10 * first + second] =
+                    counted(steps[2 * p + 1][first]) + counted(steps[2 * p + 2][second]);
+    tables_of_binade[e].tables.store(&tables_by_binade[e], std::memory_order_release);
 }
 
 const binade_tables& tables_in_binade(int e)
 {
-    if (!found[e].load(std::memory_order_acquire))
+    if (tables_of_binade[e].tables.load(std::memory_order_acquire) == &unfound)
         find_tables(e);
     return tables_by_binade[e];
 }
@@ -162,155 +192,6 @@ std::uint64_t step(std::uint64_t m, packed_step packed)
         return m + even;
     return m + (packed & odd_up_bit ? even + 1 : even - 1);
 }
-
-// A run of up to sixteen digits: their values in two words, zero past the
-// run.
-struct digit_run {
-    std::uint64_t first, second;
-};
-
-// Which bytes of the two words a run of 0 to 16 characters covers: looked
-// up rather than computed, so that no branch depends on the run's length.
-struct run_bytes {
-    std::uint64_t first, second;
-};
-
-constexpr std::array<run_bytes, 17> runs_of = [] {
-    std::array<run_bytes, 17> runs{};
-    for (int count = 0; count <= 16; ++count)
-        for (int i = 0; i < count; ++i)
-            (i < 8 ? runs[count].first : runs[count].second) |= std::uint64_t{0xFF} << 8 * (i % 8);
-    return runs;
-}();
-
-digit_run digits_at(const char* p, int count)
-{
-    constexpr std::uint64_t values = 0x0F0F0F0F0F0F0F0F;
-    return {eight_at(p) & runs_of[count].first & values,
-            eight_at(p + 8) & runs_of[count].second & values};
-}
-
-// The value of eight digit values in a word, the first the most
-// significant: pairs, fours and eights combine.
-std::uint64_t eight_digits_value(std::uint64_t digits)
-{
-    digits = (digits * 2561) >> 8;
-    digits = ((digits & 0x00FF00FF00FF00FF) * 6553601) >> 16;
-    return ((digits & 0x0000FFFF0000FFFF) * 42949672960001) >> 32;
-}
-
-// The inverses of the powers of five modulo 2^64, by Newton's iteration.
-constexpr std::array<std::uint64_t, 17> inverse_powers_of_five = [] {
-    std::array<std::uint64_t, 17> inverses{};
-    std::uint64_t power = 1;
-    for (std::uint64_t& inverse : inverses) {
-        inverse = power;  // right in the lowest three bits, as for any odd number
-        for (int i = 0; i < 5; ++i) inverse *= 2 - power * inverse;
-        power *= 5;
-    }
-    return inverses;
-}();
-static_assert([] {
-    std::uint64_t power = 1;
-    for (std::uint64_t inverse : inverse_powers_of_five) {
-        if (power * inverse != 1)
-            return false;
-        power *= 5;
-    }
-    return true;
-}());
-
-// The integer a run of count digits spells. The sixteen places read as one
-// number, the run's digits and zeros after them, are the run's value times
-// 10^(16 - count); the division is exact, so a shift divides by the power of
-// two, and a product with the inverse of the power of five modulo 2^64 by
-// the rest. No length decides a branch or a shift of each word.
-std::uint64_t run_value(const digit_run& run, int count)
-{
-    const std::uint64_t sixteen =
-        eight_digits_value(run.first) * 100000000 + eight_digits_value(run.second);
-    const int zeros = 16 - count;
-    return (sixteen >> zeros) * inverse_powers_of_five[zeros];
-}
-
-// The pairs of digit values in a word as numbers from 0 to 99, in the low
-// byte of each 16-bit lane.
-std::uint64_t digit_pairs(std::uint64_t digits)
-{
-    return (digits * 10 + (digits >> 8)) & 0x00FF00FF00FF00FF;
-}
-
-// The i-th pair of digit_pairs.
-int pair_at(std::uint64_t pairs, int i)
-{
-    return static_cast<int>(pairs >> (16 * i) & 0xFF);
-}
-
-// The digit value at place k (1 to 16) of a fraction's run.
-int fraction_digit(const digit_run& run, int k)
-{
-    std::uint64_t word = k <= 8 ? run.first : run.second;
-    return static_cast<int>(word >> (8 * ((k - 1) % 8)) & 0x0F);
-}
-
-// m moved by the fraction's digits one place after another, as a tie needs:
-// its step depends on the m it meets. Rare, and out of line.
-[[gnu::noinline]] std::uint64_t steps_in_turn(std::uint64_t m,
-                                              const binade_steps& steps,
-                                              const digit_run& fraction)
-{
-    for (int k = 1; k <= 16; ++k) m = step(m, steps[k][fraction_digit(fraction, k)]);
-    return m;
-}
-
-}  // namespace
-
-// A plain number, as most are: up to 15 digits, then maybe a point and up to
-// 16 digits with an integer part of at least 1, then a character
-// that is no part of a number. Read at once, its extent from the masks of
-// one block, with the same bits as number_in_phases.
-plain_number plain_number_at(const char* start)
-{
-    constexpr plain_number not_plain{0, -1};
-    const block_classes classes = classify_block(start);
-    const int whole_digits = leading(classes.digits);
-    if (whole_digits > 15)
-        return not_plain;
-    const std::uint64_t whole = run_value(digits_at(start, whole_digits), whole_digits);
-    if (!(classes.points >> whole_digits & 1)) {
-        if (classes.spaces >> whole_digits & 1)
-            return not_plain;
-        return {static_cast<double>(whole), whole_digits};
-    }
-    // A run that reaches the block's end is cut there, and the character
-    // after it is a digit.
-    const int fraction_digits = leading(classes.digits >> (whole_digits + 1));
-    const char* end = start + whole_digits + 1 + fraction_digits;
-    if (whole == 0 || fraction_digits > 16 || in_number(*end))
-        return not_plain;
-    const digit_run fraction = digits_at(start + whole_digits + 1, fraction_digits);
-
-    int e = std::bit_width(whole) - 1;
-    std::uint64_t m = whole << (52 - e);
-    // All sixteen places, two at a time, those past the digits as zeros,
-    // which move nothing: the same work for every number, with no branch to
-    // guess. Without a tie no step depends on m, and they add up in any order.
-    const binade_tables& tables = tables_in_binade(e);
-    const pair_steps& pairs = tables.pairs;
-    std::uint64_t first = digit_pairs(fraction.first);
-    std::uint64_t second = digit_pairs(fraction.second);
-    std::uint64_t total = 0;
-    for (int i = 0; i < 4; ++i)
-        total += pairs[i][pair_at(first, i)] + pairs[4 + i][pair_at(second, i)];
-    m = total >> tie_count_shift == 0 ? m + total : steps_in_turn(m, tables.steps, fraction);
-    // The steps only add, so a sum that left the binade shows at the end.
-    if (m >> 53)
-        return not_plain;
-    return {with_binade(m, e), static_cast<int>(end - start)};
-}
-
-namespace
-{
 
 // A run block from the last character taken reads no further than the
 // zeros after the input's buffered end.
@@ -424,15 +305,92 @@ void skip_spaces(text_input& in)
     return value;
 }
 
+// A plain number with a fraction read with its digits one place after
+// another, as a tie needs: its step depends on the m it meets. Rare, and out
+// of line: also where the binade's tables are yet to be found, or the sum
+// leaves the binade, which the number's phases then read. Its parts are
+// found again a character at a time, so that the reading at once keeps
+// fewer of them.
+[[gnu::noinline]] double fraction_in_turn(text_input& in, const char* start)
+{
+    const char* at = start;
+    std::uint64_t whole = 0;
+    for (; is_digit(*at); ++at) whole = whole * 10 + (*at - '0');
+    const int e = std::bit_width(whole) - 1;
+    const binade_steps& steps = tables_in_binade(e).steps;
+    std::uint64_t m = whole << (52 - e);
+    ++at;
+    for (int k = 1; is_digit(*at); ++k, ++at) m = step(m, steps[k][*at - '0']);
+    if (m >> 53)
+        return number_in_phases(in);
+    in.skip(at - start);
+    return with_binade(m, e);
+}
+
+// The steps of a fraction's sixteen places, two at a time, added up.
+template <std::size_t... p>
+std::uint64_t sum_of_pairs(const pair_steps& steps,
+                           digit_lanes::pairs pairs,
+                           std::index_sequence<p...>)
+{
+    return (steps[p][digit_lanes::pair<p>(pairs)] + ...);
+}
+
+// Most numbers are plain: up to 15 digits, then maybe a point and up to 16
+// digits with an integer part of at least 1, then a character that is no
+// part of a number. They are read at once, from the sixteen characters at
+// their start and the sixteen after their point, with the same bits as
+// number_in_phases, which reads the others. Kept apart from number(), which
+// may fill the input's buffer first, so that no register is saved for that
+// call: every other call here is the last thing done.
+[[gnu::noinline]] double number_at(text_input& in, const char* start)
+{
+    const digit_lanes::characters head = digit_lanes::load(start);
+    const std::size_t whole_digits = leading_digits<15>(head);
+    const std::uint64_t whole = run_value(head, whole_digits);
+    const char* after_whole = start + whole_digits;
+    if (*after_whole != '.') {
+        // A space, or a sixteenth digit.
+        if (in_number(*after_whole))
+            return number_in_phases(in);
+        in.skip(whole_digits);
+        // Below 10^15, so exact.
+        return static_cast<double>(static_cast<std::int64_t>(whole));
+    }
+    // A run that reaches the sixteenth character is cut there, and the
+    // character after it is a digit.
+    const char* fraction = after_whole + 1;
+    const digit_lanes::characters places = digit_lanes::load(fraction);
+    const std::size_t fraction_digits = leading_digits<16>(places);
+    const char* end = fraction + fraction_digits;
+    if (whole == 0 || in_number(*end))
+        return number_in_phases(in);
+
+    // The integer part as a double is m * 2^(e-52): its bits are m with the
+    // binade's exponent field added on top of m's leading bit. The steps of
+    // all sixteen places, two at a time, those past the digits as zeros,
+    // which move nothing: the same work for every number, with no branch to
+    // guess. Without a tie no step depends on m, and they add up in any
+    // order, to m in the bits; the field stays as it was while m stays in the
+    // binade, and the count of ties, kept above m's bits, changes it.
+    const std::uint64_t bits =
+        std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<std::int64_t>(whole)));
+    const int e = std::bit_width(whole) - 1;
+    const binade_tables& tables = *tables_of_binade[e].tables.load(std::memory_order_acquire);
+    const std::uint64_t sum = bits + sum_of_pairs(tables.pairs,
+                                                  run_pairs(places, fraction_digits),
+                                                  std::make_index_sequence<step_pairs>());
+    if ((sum ^ bits) >> 52)
+        return fraction_in_turn(in, start);
+    in.skip(end - start);
+    return std::bit_cast<double>(sum);
+}
+
 }  // namespace
 
 double number(text_input& in)
 {
-    const plain_number plain = plain_number_at(in.peek());
-    if (plain.length < 0)
-        return number_in_phases(in);
-    in.skip(plain.length);
-    return plain.value;
+    return number_at(in, in.peek());
 }
 
 }  // namespace evaluate::detail

@@ -160,6 +160,32 @@ TEST(number, fractions_that_reach_the_next_power_of_two)
     expect_same_numbers(text);
 }
 
+// Every digit at every place that can move a value, after integer parts at
+// the bottom and the top of every binade, even and odd, where a digit's step
+// is a tie or not: alone, which checks each step on its own, and with a
+// random digit at every other place, which adds steps up two places at a
+// time and meets ties on the way.
+TEST(number, every_digit_at_every_place_of_every_binade)
+{
+    std::mt19937_64 random(14);
+    std::string text;
+    for (int e = 0; e < 53; ++e) {
+        const std::uint64_t bottom = std::uint64_t{1} << e;
+        for (std::uint64_t whole : {bottom, bottom + 1, 2 * bottom - 1}) {
+            const std::string integer_part = std::to_string(whole) + '.';
+            for (std::size_t place = 1; place <= 16; ++place)
+                for (char digit = '1'; digit <= '9'; ++digit) {
+                    std::string fraction(place, '0');
+                    fraction.back() = digit;
+                    text += integer_part + fraction + '+';
+                    for (std::size_t i = 0; i < place - 1; ++i) fraction[i] = digits(random, 1)[0];
+                    text += integer_part + fraction + digits(random, 16 - place) + '*';
+                }
+        }
+    }
+    expect_same_numbers(text);
+}
+
 // Runs of spaces before and between the digits, long enough to be taken a
 // word at a time, and one across the end of the input buffer.
 TEST(number, long_runs_of_spaces)
