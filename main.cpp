@@ -49,9 +49,9 @@ int cannot_write(const std::string& reason)
 
 }  // namespace
 
-// As the original started: "input.txt" opened for reading, then
-// "output.txt" created or emptied, even if nothing is ever read; then the
-// one evaluation and its line. The files close in the opposite order.
+// Opens "input.txt" for reading first, then creates or empties
+// "output.txt", even if nothing is ever read; then makes the one evaluation
+// and writes its line. The files close in the opposite order.
 int main(int argc, char** argv)
 {
     // Asked the usual way for help or the version, it shows that and touches

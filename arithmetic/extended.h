@@ -19,7 +19,7 @@ namespace evaluate::detail
 static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
               "double expressions must be evaluated in double");
 
-// The original ran on the x87 unit, whose every product, quotient, sum and
+// The program keeps faith with the x87 FPU, whose every product, quotient, sum and
 // difference keeps a 64-bit significand (round to nearest, ties to even) until
 // the result is stored as a double. The build finds out whether long double
 // is that format here (x86, with GCC or clang) and sets EXTENDED_ON_X87 to 1

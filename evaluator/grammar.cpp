@@ -11,7 +11,7 @@ namespace evaluate::detail
 {
 
 // The rules as functions, each passed the state of the evaluation: the
-// input, read with the two operations of the original's stream, take a
+// input, read with the two operations of a C stream, take a
 // character and put back the one just taken; and the nesting budget. One
 // pointer, so that a bracket's frame is as small as it can be.
 namespace

@@ -14,7 +14,7 @@ namespace evaluate::detail
 {
 
 // A file read or written byte for byte through the system's own calls. The
-// text-mode translation the original's C library did is the runtime's, the
+// text-mode translation of the 32-bit Windows C runtime is the runtime's, the
 // same on every system, so nothing here translates.
 class binary_file
 {

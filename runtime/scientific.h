@@ -6,8 +6,8 @@
 namespace evaluate::detail
 {
 
-// The line the original wrote for a double, without its line end: its C
-// library's text in scientific format, with six digits after the point, and
+// The line the program writes for a double, without its line end: the
+// 32-bit Windows C runtime's text in scientific format, with six digits after the point, and
 // the eight zeros and fourth exponent digit that the program added:
 // "1.40000000000000E+0001" for 14, and "1.#INF0000000000E+0000",
 // "-1.#IND0000000000E+0000" or "1.#QNAN000000000E+0000" for the special

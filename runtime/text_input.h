@@ -63,7 +63,7 @@ private:
     std::string_view rest;
 };
 
-// Bytes read the way the original's text-mode stream read them: CR LF comes
+// Bytes read the way a 32-bit Windows text-mode stream reads them: CR LF comes
 // in as LF (a lone CR stays), and the byte 0x1A ends the file. They are
 // streamed through a buffer of fixed size, so memory does not grow with
 // their length. The buffer holds the bytes as read: the two text-mode bytes

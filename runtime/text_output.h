@@ -7,8 +7,8 @@
 namespace evaluate::detail
 {
 
-// A file created or emptied on construction, as the original's output stream
-// did, so it is empty even if nothing is ever written to it. Each call that
+// A file created or emptied on construction, as a C runtime's output stream
+// is, so it is empty even if nothing is ever written to it. Each call that
 // fails says so, and last_error_text() then tells why.
 class text_output
 {

@@ -37,7 +37,7 @@ pid_t start_evaluate(const scratch_dir& dir, const launch& how = {});
 run_result finish_evaluate(const scratch_dir& dir, pid_t child);
 
 // The line end the program writes: CR LF from a Windows build, as the
-// original's text-mode stream wrote it, LF elsewhere.
+// 32-bit Windows text-mode stream writes it, LF elsewhere.
 extern const std::string line_end;
 
 // Empty when a launch with unprivileged set is bound by file permissions;

@@ -12,11 +12,11 @@
 // bit, on every input.
 double reference_value(std::string_view input);
 
-// The bytes as the original's text-mode stream gives them: nothing from the
+// The bytes as a 32-bit Windows text-mode stream gives them: nothing from the
 // first 0x1A on, and CR LF as LF (a lone CR stays).
 std::string in_text_mode(std::string_view bytes);
 
-// Text taken one character at a time with the original stream's two
+// Text taken one character at a time with a C stream's two
 // operations: take a character (or -1 at the end, then always), and put back
 // the one just taken, which does nothing once the end has been reached.
 class literal_input
