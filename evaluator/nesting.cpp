@@ -9,23 +9,12 @@ namespace evaluate::detail
 namespace
 {
 
-// Up to this nesting the brackets take about a megabyte of stack, which any
-// memory cap the program could start under leaves room for.
-constexpr std::size_t shallow_nesting = 10000;
-
 // Kept free under a memory cap for what grows besides the brackets' frames:
 // the large page the stack reaches last, and the calls made at the deepest
 // bracket.
 constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
 }  // namespace
-
-// The limit starts at the shallow nesting, or lower where the stack is small.
-nesting_budget::nesting_budget(const stack_extent& stack)
-    : stack(stack), stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
-{
-    limit = std::min(stack_limit, shallow_nesting);
-}
 
 // Reached, the limit is raised once, as far as the stack and the memory left
 // under a cap allow. A bracket costs the stack that those open have taken on

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 
 #include "platform/system.h"
@@ -21,9 +22,18 @@ public:
     static constexpr std::size_t stack_per_bracket = 1024;
     // The stack that holds the most brackets there may be.
     static constexpr std::size_t full_stack = (max_open_brackets + 1) * stack_per_bracket;
+    // Up to this nesting the brackets take about a megabyte of stack, which
+    // any memory cap the program could start under leaves room for.
+    static constexpr std::size_t shallow_nesting = 10000;
 
-    // For an evaluation that runs on stack.
-    explicit nesting_budget(const stack_extent& stack);
+    // For an evaluation that runs on stack. The limit starts at the shallow
+    // nesting, or lower where the stack is small.
+    explicit nesting_budget(const stack_extent& stack)
+        : stack(stack),
+          limit(std::min({max_open_brackets, stack.size() / stack_per_bracket, shallow_nesting})),
+          stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
+    {
+    }
 
     // Opens a bracket; false, opening none, where one more would pass the limit.
     bool enter()

@@ -94,7 +94,7 @@ public:
     // every further call gives end_of_file again.
     int get()
     {
-        if (next == end && !fill(1)) {
+        if (next == end && (stop_reading || !fill(1))) {
             ended = true;
             return end_of_file;
         }
