@@ -29,10 +29,9 @@ public:
     // For an evaluation that runs on stack. The limit starts at the shallow
     // nesting, or lower where the stack is small.
     explicit nesting_budget(const stack_extent& stack)
-        : stack(stack),
-          limit(std::min({max_open_brackets, stack.size() / stack_per_bracket, shallow_nesting})),
-          stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
+        : stack(stack), stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
     {
+        limit = std::min(stack_limit, shallow_nesting);
     }
 
     // Opens a bracket; false, opening none, where one more would pass the limit.

@@ -65,4 +65,12 @@ private:
     std::size_t waiting = 0;
 };
 
+// The stacks of the calls under way, never destroyed, so that a call still
+// running on another thread while the process exits finds it.
+inline stack_gate& deep_stacks()
+{
+    static stack_gate& gate = *new stack_gate;
+    return gate;
+}
+
 }  // namespace evaluate::detail

@@ -147,14 +147,6 @@ void* reserve_stack(std::size_t size)
     return base;
 }
 
-// The stacks of the calls under way, never destroyed, so that a call still
-// running on another thread while the process exits finds it.
-stack_gate& deep_stacks()
-{
-    static stack_gate& gate = *new stack_gate;
-    return gate;
-}
-
 }  // namespace
 
 // The stack is a thread's, which inherits the caller's floating-point mode.

@@ -173,14 +173,6 @@ std::uint64_t left_under(std::uint64_t limit, std::uint64_t used)
     return limit > used ? limit - used : 0;
 }
 
-// The stacks of the calls under way, never destroyed, so that a call still
-// running on another thread while the process exits finds it.
-stack_gate& deep_stacks()
-{
-    static stack_gate& gate = *new stack_gate;
-    return gate;
-}
-
 }  // namespace
 
 // The stack is a thread's, reserved, not committed, so only the part that

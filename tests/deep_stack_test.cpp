@@ -21,6 +21,7 @@
 
 #include "arithmetic/extended.h"
 #include "platform/system.h"
+#include "sanitizers.h"
 
 using namespace evaluate::detail;
 
@@ -103,13 +104,8 @@ TEST(deep_stack, the_function_computes_in_the_callers_floating_point_mode)
 // Why this process cannot limit its own address space to test with, if it cannot.
 std::string own_address_space_limit_unavailable()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return "built with AddressSanitizer, which needs a vast address space";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return "built with AddressSanitizer, which needs a vast address space";
-#endif
-#endif
+    if (built_with_address_sanitizer)
+        return "built with AddressSanitizer, which needs a vast address space";
     if (UNDER_EMULATOR)
         return "the tests run under an emulator, which needs a vast address space";
     return "";

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "deep_recursion.h"
+#include "sanitizers.h"
 #include "platform/system.h"
 
 using namespace evaluate::detail;

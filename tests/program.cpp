@@ -17,6 +17,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "sanitizers.h"
+
 namespace
 {
 
@@ -153,13 +155,8 @@ bool runs_under_emulator()
 
 std::string address_space_limit_unavailable()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    return "the program is built with AddressSanitizer, which needs a vast address space";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return "the program is built with AddressSanitizer, which needs a vast address space";
-#endif
-#endif
+    if (built_with_address_sanitizer)
+        return "the program is built with AddressSanitizer, which needs a vast address space";
     if (runs_under_emulator())
         return "the program runs under an emulator, which needs a vast address space";
     return "";
