@@ -64,7 +64,8 @@ double expr(parse_state& p);
 // input has ended peek() shows a zero, which starts no bracket.
 double skobki(parse_state& p)
 {
-    return p.in.peek()[0] == '(' ? bracket(p) : number(p.in);
+    const char* next = p.in.peek();
+    return *next == '(' ? bracket(p) : number_at(p.in, next);
 }
 
 // What a character is to the rules that go on after an operand.
@@ -137,19 +138,22 @@ constexpr std::size_t callers_stack = 128 * 1024;
 constexpr std::uint64_t worth_a_second_try = 256 * 1024;
 
 // Where an evaluation reads from: a source through a buffer, or bytes
-// copied into one. Each evaluation starts at the first byte.
-struct input_start {
-    byte_source* source;  // none for bytes
+// copied into one. Each evaluation starts at the first byte; rewind() goes
+// back to it, false where the source cannot.
+struct source_start {
+    byte_source& source;
+    std::span<char> buffer;
+
+    text_input operator()() const { return text_input(source, buffer); }
+    bool rewind() const { return source.rewind(); }
+};
+
+struct bytes_start {
     std::string_view bytes;
     std::span<char> buffer;
 
-    text_input operator()() const
-    {
-        return source ? text_input(*source, buffer) : text_input(bytes, buffer);
-    }
-
-    // Goes back to the first byte; false where the source cannot.
-    bool rewind() const { return !source || source->rewind(); }
+    text_input operator()() const { return text_input(bytes, buffer); }
+    static bool rewind() { return true; }
 };
 
 // The value, and whether a bracket was refused for want of stack where a
@@ -159,7 +163,9 @@ struct evaluation {
     bool stack_ran_short;
 };
 
-evaluation evaluate_on(const stack_extent& stack, const input_start& start)
+// Inlined, so that the caller's stack budget is folded into the code.
+template <class Start>
+[[gnu::always_inline]] inline evaluation evaluate_on(const stack_extent& stack, const Start& start)
 {
     const extended_mode mode;
     parse_state p{start(), nesting_budget(stack)};
@@ -167,29 +173,37 @@ evaluation evaluate_on(const stack_extent& stack, const input_start& start)
     return {value, p.nesting.stack_ran_short()};
 }
 
-// Short input is tried on the caller's stack first, and again on the deep
-// stack only where that ran short; long input goes to the deep stack at once.
-double evaluate(const input_start& start, bool long_input)
+// On the deep stack: out of line, so that a short call makes no room for it.
+template <class Start>
+[[gnu::noinline]] double evaluate_deep(const Start& start)
 {
-    if (!long_input) {
-        const evaluation shallow = evaluate_on(stack_extent::from_here(callers_stack), start);
-        if (!shallow.stack_ran_short || !start.rewind())
-            return shallow.value;
-    }
     auto deep = [&start](const stack_extent& stack) { return evaluate_on(stack, start).value; };
     return call_on_stack(nesting_budget::full_stack, deep);
+}
+
+// Short input is tried on the caller's stack first, and again on the deep
+// stack only where that ran short; long input goes to the deep stack at once.
+template <class Start>
+double evaluate(const Start& start, bool long_input)
+{
+    if (long_input)
+        return evaluate_deep(start);
+    const evaluation shallow = evaluate_on(stack_extent::from_here(callers_stack), start);
+    if (!shallow.stack_ran_short || !start.rewind())
+        return shallow.value;
+    return evaluate_deep(start);
 }
 
 }  // namespace
 
 double evaluate_expression(byte_source& source, std::span<char> buffer)
 {
-    return evaluate({&source, {}, buffer}, source.may_hold_more_than(worth_a_second_try));
+    return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try));
 }
 
 double evaluate_expression(std::string_view bytes, std::span<char> buffer)
 {
-    return evaluate({nullptr, bytes, buffer}, bytes.size() > worth_a_second_try);
+    return evaluate(bytes_start{bytes, buffer}, bytes.size() > worth_a_second_try);
 }
 
 }  // namespace evaluate::detail

@@ -336,14 +336,16 @@ std::uint64_t sum_of_pairs(const pair_steps& steps,
     return (steps[p][digit_lanes::pair<p>(pairs)] + ...);
 }
 
+}  // namespace
+
 // Most numbers are plain: up to 15 digits, then maybe a point and up to 16
 // digits with an integer part of at least 1, then a character that is no
 // part of a number. They are read at once, from the sixteen characters at
 // their start and the sixteen after their point, with the same bits as
-// number_in_phases, which reads the others. Kept apart from number(), which
-// may fill the input's buffer first, so that no register is saved for that
+// number_in_phases, which reads the others. Apart from peek(), which may
+// fill the input's buffer first, so that no register is saved for that
 // call: every other call here is the last thing done.
-[[gnu::noinline]] double number_at(text_input& in, const char* start)
+double number_at(text_input& in, const char* start)
 {
     const digit_lanes::characters head = digit_lanes::load(start);
     const std::size_t whole_digits = leading_digits<15>(head);
@@ -384,13 +386,6 @@ std::uint64_t sum_of_pairs(const pair_steps& steps,
         return fraction_in_turn(in, start);
     in.skip(end - start);
     return std::bit_cast<double>(sum);
-}
-
-}  // namespace
-
-double number(text_input& in)
-{
-    return number_at(in, in.peek());
 }
 
 }  // namespace evaluate::detail

@@ -13,6 +13,15 @@ namespace evaluate::detail
 // before each character taken after the point, each step in extended
 // precision and the sum rounded to a double. The first other character stays
 // in `in`.
-double number(text_input& in);
+inline double number(text_input& in);
+
+// The same for a number whose characters start at `start`, what in.peek()
+// has just shown: a caller that looked at them pays for no second look.
+double number_at(text_input& in, const char* start);
+
+inline double number(text_input& in)
+{
+    return number_at(in, in.peek());
+}
 
 }  // namespace evaluate::detail

@@ -24,19 +24,6 @@ text_input::text_input(byte_source& source, std::span<char> buffer)
 {
 }
 
-text_input::text_input(std::string_view bytes, std::span<char> buffer)
-    : source(nullptr),
-      buffer(buffer.data()),
-      buffer_end(buffer.data() + buffer.size() - lookahead),
-      stop_reading(true),
-      next(buffer.data()),
-      end(buffer.data() + bytes.size())
-{
-    assert(bytes.size() <= buffer.size() - lookahead);
-    bytes.copy(buffer.data(), bytes.size());
-    std::memset(end, 0, lookahead);
-}
-
 // A CR just taken is the first half of a CR LF if an LF follows it, which
 // is then taken for both; a 0x1A ends the input, whatever comes after it.
 int text_input::text_mode(unsigned char c)
@@ -80,7 +67,7 @@ bool text_input::fill(std::size_t wanted)
             stop_reading = true;
         end += got;
     }
-    std::memset(end, 0, lookahead);
+    zero_lookahead();
     return next < end;
 }
 

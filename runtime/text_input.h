@@ -86,7 +86,18 @@ public:
     text_input(byte_source& source, std::span<char> buffer);
     // Reads bytes, the whole input, from a copy in buffer, which has room for
     // them and a lookahead more: a short input needs no source and no refill.
-    text_input(std::string_view bytes, std::span<char> buffer);
+    text_input(std::string_view bytes, std::span<char> buffer)
+        : source(nullptr),
+          buffer(buffer.data()),
+          buffer_end(buffer.data() + buffer.size() - lookahead),
+          stop_reading(true),
+          next(buffer.data()),
+          end(buffer.data() + bytes.size())
+    {
+        assert(bytes.size() <= buffer.size() - lookahead);
+        bytes.copy(buffer.data(), bytes.size());
+        zero_lookahead();
+    }
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
 
@@ -170,13 +181,23 @@ public:
     {
         end = next;
         stop_reading = true;
-        std::memset(end, 0, lookahead);
+        zero_lookahead();
     }
 
 private:
     static constexpr char ctrl_z = 0x1A;
 
     int text_mode(unsigned char c);
+
+    // Writes the zeros after the end, sixteen bytes a store: a short call
+    // pays less for that than for a string instruction's start.
+    void zero_lookahead()
+    {
+        static_assert(lookahead % 16 == 0);
+        char* const zeros = end;
+#pragma GCC unroll 8
+        for (std::size_t i = 0; i < lookahead; i += 16) std::memset(zeros + i, 0, 16);
+    }
     bool fill(std::size_t wanted);
 
     byte_source* source;  // none where the buffer holds the whole input
