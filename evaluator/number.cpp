@@ -1,25 +1,36 @@
 #include "number.h"
 
 #include <array>
-#include <atomic>
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "arithmetic/extended.h"
+#include "binade_steps.h"
 #include "character_blocks.h"
 #include "sixteen_digits.h"
+
+// The number reader: three readers of one number, each with the same bits
+// as the one-character reading (number.h), from the fastest and narrowest to
+// the slowest and widest; each hands a number it cannot read over to a
+// wider one before it has taken anything of it:
+//
+//   number_at         plain numbers, at once, with no loop;
+//   fraction_in_turn  plain numbers with a fraction that number_at cannot
+//                     add up at once, a place after another;
+//   number_in_phases  any number, in phases over the input's buffer.
+//
+// The steps by which a fraction's digits move the integer part's double,
+// and why they can be looked up, are in binade_steps.h; the sixteen
+// characters read at once, in sixteen_digits.h; the blocks of characters
+// that the phases scan, in character_blocks.h.
 
 namespace evaluate::detail
 {
 
-// Most numbers are read straight from the input's buffer at once; the others
-// in phases, each with the same bits as the one-character reading.
 namespace
 {
 
@@ -39,158 +50,6 @@ constexpr std::array<bool, 256> number_bytes = [] {
 bool in_number(signed char c)
 {
     return number_bytes[static_cast<unsigned char>(c)];
-}
-
-// After the first point, the k-th character taken divides its digit by
-// divisors[k], the divisor multiplied by 10 once per character. It depends on
-// k alone, so it is computed once, up to the first infinite one: from there
-// on every digit adds nothing. A value at or above settled[k] no longer
-// moves: no digit at place k or later changes it when the sum is rounded to
-// 64 bits (see find_places). Both are found on first use, in the
-// arithmetic's own mode.
-struct fraction_places {
-    std::vector<double> divisors;
-    std::vector<double> settled;
-};
-
-fraction_places find_places()
-{
-    fraction_places p;
-    p.divisors.push_back(1);
-    while (p.divisors.back() < std::numeric_limits<double>::infinity())
-        p.divisors.push_back(extended(p.divisors.back()) * 10.0);
-    // With q = ilogb(9 / divisors[k]), a digit at place k or later adds at
-    // most 2^(q+1), however the quotients round; settled[k] is 2^(q+66). A
-    // value at or above it has its 64th significant bit worth at least
-    // 2^(q+3), half a unit there at least 2^(q+2): the digit is at most a
-    // quarter of a unit, so the 64-bit sum rounds back to the value itself,
-    // and the value, a double, is stored unchanged. That is a factor of two to
-    // spare in 64 bits (with 65 a digit could make a tie), and the store to a
-    // double, eleven bits coarser, would absorb far more. Even the exact sum
-    // of all the digits from place k on, about 10/9 of the largest, would not
-    // move the value.
-    for (double divisor : p.divisors)
-        p.settled.push_back(divisor < std::numeric_limits<double>::infinity()
-                                ? std::ldexp(1.0, std::ilogb(9 / divisor) + 66)
-                                : 0);
-    return p;
-}
-
-const fraction_places& places()
-{
-    static const fraction_places found = find_places();
-    return found;
-}
-
-// The double m * 2^(e-52), for m in [2^52, 2^53): the exponent field goes on
-// top of m's leading bit.
-double with_binade(std::uint64_t m, int e)
-{
-    return std::bit_cast<double>((static_cast<std::uint64_t>(e + 1022) << 52) + m);
-}
-
-// Within a binade [2^e, 2^(e+1)) a double is m * 2^(e-52) with a 53-bit
-// integer m, and the extended grid is 2^11 times finer. Adding d / divisors[k]
-// and rounding to that grid adds a fixed amount, since m is a multiple of
-// 2^11; rounding the sum to a double then adds a fixed number to m, but for
-// ties, which go to the even m and so depend on the parity of m alone. So
-// while the sum stays in the binade, a digit d at place k adds a step that
-// depends on e, k, d and the parity of m. The steps are found once per
-// binade, by the extended arithmetic itself on an even and an odd m. From
-// place 17 on no digit moves any m: 9 * 10^-17 is below half a unit in the
-// last place of 1, the smallest value with an integer part.
-constexpr int step_places = 17;
-
-// A step packed in a word: the step for an even m; for a tie, bit 63, and
-// bit 62 when the odd m's step is one more rather than one less.
-using packed_step = std::uint64_t;
-constexpr packed_step tie_bit = std::uint64_t{1} << 63;
-constexpr packed_step odd_up_bit = std::uint64_t{1} << 62;
-constexpr packed_step step_bits = (std::uint64_t{1} << 53) - 1;
-using binade_steps = std::array<std::array<packed_step, 10>, step_places>;
-
-// Two places at once for plain numbers: the sum of the steps of two digits
-// at places 2p+1 and 2p+2, indexed by the pair as a number from 0 to 99, and
-// how many of the two are ties, counted from bit tie_count_shift on, above
-// any sum of sixteen steps (each is below 2^52).
-constexpr int step_pairs = 8;
-constexpr int tie_count_shift = 56;
-using pair_steps = std::array<std::array<std::uint64_t, 100>, step_pairs>;
-
-struct binade_tables {
-    binade_steps steps;
-    pair_steps pairs;
-};
-
-// What a binade's tables are until they are found: every pair counts a tie,
-// so that no sum of pairs is taken for a value and the steps are found and
-// taken one at a time instead.
-constexpr binade_tables unfound = [] {
-    binade_tables tables{};
-    for (auto& place : tables.pairs)
-        for (std::uint64_t& pair : place) pair = std::uint64_t{1} << tie_count_shift;
-    return tables;
-}();
-
-// Found once per binade, by whichever evaluation needs them first; a
-// binade's pointer to them, unfound before, tells every thread that they are
-// complete.
-std::array<binade_tables, 53> tables_by_binade;
-struct binade_pointer {
-    std::atomic<const binade_tables*> tables{&unfound};
-};
-constinit std::array<binade_pointer, 53> tables_of_binade;
-std::mutex finding_tables;
-
-[[gnu::cold]] [[gnu::noinline]] void find_tables(int e)
-{
-    const std::lock_guard<std::mutex> lock(finding_tables);
-    if (tables_of_binade[e].tables.load(std::memory_order_relaxed) != &unfound)
-        return;
-    const std::vector<double>& divisors = places().divisors;
-    binade_steps& steps = tables_by_binade[e].steps;
-    for (int k = 1; k < step_places; ++k)
-        for (int d = 1; d <= 9; ++d) {
-            const extended quotient = extended(d) / divisors[k];
-            std::uint64_t by_parity[2];
-            for (std::uint64_t parity : {0, 1}) {
-                // The sum stays below 2^(e+1), as the quotient is below 1:
-                // its bits are those of the value, m moved by the step.
-                const double value = with_binade((std::uint64_t{1} << 52) + parity, e);
-                const double sum = extended(value) + quotient;
-                by_parity[parity] =
-                    std::bit_cast<std::uint64_t>(sum) - std::bit_cast<std::uint64_t>(value);
-            }
-            packed_step& step = steps[k][d];
-            step = by_parity[0];
-            if (by_parity[1] != by_parity[0])
-                step |= tie_bit | (by_parity[1] > by_parity[0] ? odd_up_bit : 0);
-        }
-    auto counted = [](packed_step step) {
-        return (step & step_bits) + (step >> 63 << tie_count_shift);
-    };
-    for (int p = 0; p < step_pairs; ++p)
-        for (int first = 0; first < 10; ++first)
-            for (int second = 0; second < 10; ++second)
-                tables_by_binade[e].pairs[p][10 * first + second] =
-                    counted(steps[2 * p + 1][first]) + counted(steps[2 * p + 2][second]);
-    tables_of_binade[e].tables.store(&tables_by_binade[e], std::memory_order_release);
-}
-
-const binade_tables& tables_in_binade(int e)
-{
-    if (tables_of_binade[e].tables.load(std::memory_order_acquire) == &unfound)
-        find_tables(e);
-    return tables_by_binade[e];
-}
-
-// m moved by a digit whose step is packed.
-std::uint64_t step(std::uint64_t m, packed_step packed)
-{
-    std::uint64_t even = packed & step_bits;
-    if (!(packed & tie_bit) || !(m & 1))
-        return m + even;
-    return m + (packed & odd_up_bit ? even + 1 : even - 1);
 }
 
 // A run block from the last character taken reads no further than the
@@ -222,9 +81,23 @@ void skip_spaces(text_input& in)
     });
 }
 
-// Any number, in phases: each computes exactly what the one-character
-// reading computes, in the cheapest way that gives the same bits. Out of
-// line, so that plain numbers pay nothing for it.
+// The phased reader: any number, in phases, each of which computes exactly
+// what the one-character reading computes, in the cheapest way that gives
+// the same bits. Out of line, so that plain numbers pay nothing for it.
+//
+// Entry:
+//   - nothing of the number has been taken: the next character of `in` is
+//     its first, or the character after an empty number;
+//   - the arithmetic is in its own mode (extended_mode), as for the whole
+//     evaluation: the phases compute in extended precision, and may find the
+//     divisors of the places and a binade's tables.
+//
+// Exit:
+//   - every digit, point and space that came next has been taken, and the
+//     first other character, or the end of the input, is next in `in`;
+//   - the value is the one-character reading's, bit for bit.
+//
+// It hands over to no other reader: it is where the other two end.
 [[gnu::noinline]] double number_in_phases(text_input& in)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -233,7 +106,7 @@ void skip_spaces(text_input& in)
     const std::vector<double>& settled = after_point.settled;
 
     // Before the point a space changes nothing, and a long run of them is
-    // taken a word at a time.
+    // taken a block at a time.
     skip_spaces(in);
 
     // Up to 2^53, value * 10 + digit is exact: an integer holds the value
@@ -273,7 +146,8 @@ void skip_spaces(text_input& in)
 
     // After the point the multiplier is 1, and a zero digit adds nothing.
     // From an integer part in [1, 2^53) on, the steps of its binade give the
-    // value's significand, until the sum would leave the binade.
+    // value's significand, until the sum would leave the binade
+    // (binade_steps.h).
     std::size_t place = 1;
     if (whole >= 1 && whole < exact_limit) {
         int e = std::bit_width(whole) - 1;
@@ -305,12 +179,25 @@ void skip_spaces(text_input& in)
     return value;
 }
 
-// A plain number with a fraction read with its digits one place after
-// another, as a tie needs: its step depends on the m it meets. Rare, and out
-// of line: also where the binade's tables are yet to be found, or the sum
-// leaves the binade, which the number's phases then read. Its parts are
-// found again a character at a time, so that the reading at once keeps
-// fewer of them.
+// The reader in turn: a plain number with a fraction, its digits added one
+// place after another, as a tie needs: its step depends on the m it meets.
+// Rare, and out of line. Its parts are found again a character at a time,
+// so that number_at keeps fewer of them.
+//
+// Entry, as number_at leaves it:
+//   - nothing of the number has been taken, and start is where in.peek()
+//     showed it: from start, 1 to 15 digits that are not all zeros, a point,
+//     0 to 16 digits, and a character that is no part of a number, within
+//     the lookahead that peek() shows;
+//   - the tables of the integer part's binade may be unfound (it finds them,
+//     in the arithmetic's own mode), or the sum of number_at's pairs met a
+//     tie or left the binade.
+//
+// Exit:
+//   - where the sum stays in the binade, the number's characters have been
+//     taken, and nothing else, and the value is returned;
+//   - else it hands the number over to number_in_phases, which reads it
+//     with the extended arithmetic, nothing of it taken yet.
 [[gnu::noinline]] double fraction_in_turn(text_input& in, const char* start)
 {
     const char* at = start;
@@ -338,13 +225,36 @@ std::uint64_t sum_of_pairs(const pair_steps& steps,
 
 }  // namespace
 
-// Most numbers are plain: up to 15 digits, then maybe a point and up to 16
-// digits with an integer part of at least 1, then a character that is no
-// part of a number. They are read at once, from the sixteen characters at
-// their start and the sixteen after their point, with the same bits as
-// number_in_phases, which reads the others. Apart from peek(), which may
-// fill the input's buffer first, so that no register is saved for that
-// call: every other call here is the last thing done.
+// The fast reader, the entry that the grammar calls for every operand that
+// is no bracket. Most numbers are plain: up to 15 digits, then maybe a point
+// and up to 16 digits with an integer part of at least 1, then a character
+// that is no part of a number. They are read at once, from the sixteen
+// characters at their start and the sixteen after their point, with no loop
+// and no branch on the count of digits.
+//
+// Entry:
+//   - nothing of the number has been taken, and start is what in.peek() has
+//     just returned: the next character of `in`, with a lookahead
+//     (text_input::lookahead, 128) of bytes from it that may be read, zeros
+//     past the input's end; it reads at most 33 of them;
+//   - the arithmetic is in its own mode, for the readers it hands over to;
+//     it computes nothing in it itself, and the binade tables need not be
+//     found: unfound ones send the number to fraction_in_turn.
+//
+// Exit:
+//   - for a plain integer (an empty number among them, whose value is 0),
+//     and a plain fraction whose steps add up without a tie and stay in the
+//     binade: its characters have been taken with in.skip(), and nothing
+//     else, and its value is returned;
+//   - for a plain fraction that met a tie, left the binade or found no
+//     tables: handed over to fraction_in_turn, nothing taken;
+//   - for any other number (a space in it, a sixteenth integer digit, a
+//     seventeenth fraction digit, a second point, a fraction whose integer
+//     part is 0 or empty): handed over to number_in_phases, nothing taken.
+//
+// It calls nothing but those two, each as the last thing it does, so that
+// no register is saved for a call; peek(), which may fill the input's
+// buffer, is the caller's.
 double number_at(text_input& in, const char* start)
 {
     const digit_lanes::characters head = digit_lanes::load(start);
@@ -372,13 +282,14 @@ double number_at(text_input& in, const char* start)
     // binade's exponent field added on top of m's leading bit. The steps of
     // all sixteen places, two at a time, those past the digits as zeros,
     // which move nothing: the same work for every number, with no branch to
-    // guess. Without a tie no step depends on m, and they add up in any
-    // order, to m in the bits; the field stays as it was while m stays in the
-    // binade, and the count of ties, kept above m's bits, changes it.
+    // guess. Without a tie no step depends on m, so they add up in any
+    // order, onto m in the bits (binade_steps.h); the exponent field stays as
+    // it was while m stays in the binade, and the count of ties, kept above
+    // m's bits, changes it.
     const std::uint64_t bits =
         std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<std::int64_t>(whole)));
     const int e = std::bit_width(whole) - 1;
-    const binade_tables& tables = *tables_of_binade[e].tables.load(std::memory_order_acquire);
+    const binade_tables& tables = tables_so_far(e);
     const std::uint64_t sum = bits + sum_of_pairs(tables.pairs,
                                                   run_pairs(places, fraction_digits),
                                                   std::make_index_sequence<step_pairs>());

@@ -1,0 +1,95 @@
+#include "binade_steps.h"
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "arithmetic/extended.h"
+
+namespace evaluate::detail
+{
+
+namespace
+{
+
+fraction_places find_places()
+{
+    fraction_places p;
+    p.divisors.push_back(1);
+    while (p.divisors.back() < std::numeric_limits<double>::infinity())
+        p.divisors.push_back(extended(p.divisors.back()) * 10.0);
+    // With q = ilogb(9 / divisors[k]), a digit at place k or later adds at
+    // most 2^(q+1), however the quotients round; settled[k] is 2^(q+66). A
+    // value at or above it has its 64th significant bit worth at least
+    // 2^(q+3), half a unit there at least 2^(q+2): the digit is at most a
+    // quarter of a unit, so the 64-bit sum rounds back to the value itself,
+    // and the value, a double, is stored unchanged. That is a factor of two to
+    // spare in 64 bits (with 65 a digit could make a tie), and the store to a
+    // double, eleven bits coarser, would absorb far more. Even the exact sum
+    // of all the digits from place k on, about 10/9 of the largest, would not
+    // move the value.
+    for (double divisor : p.divisors)
+        p.settled.push_back(divisor < std::numeric_limits<double>::infinity()
+                                ? std::ldexp(1.0, std::ilogb(9 / divisor) + 66)
+                                : 0);
+    return p;
+}
+
+std::mutex finding_tables;
+
+}  // namespace
+
+const fraction_places& places()
+{
+    static const fraction_places found = find_places();
+    return found;
+}
+
+constinit const binade_tables unfound_tables = [] {
+    binade_tables tables{};
+    for (auto& place : tables.pairs)
+        for (std::uint64_t& pair : place) pair = std::uint64_t{1} << tie_count_shift;
+    return tables;
+}();
+
+std::array<binade_tables, 53> tables_by_binade;
+constinit std::array<binade_pointer, 53> tables_of_binade;
+
+// A binade's steps by the extended arithmetic on an even and an odd m at
+// its bottom, then their sums two places at a time.
+[[gnu::noinline]] void find_tables(int e)
+{
+    const std::lock_guard<std::mutex> lock(finding_tables);
+    if (tables_of_binade[e].tables.load(std::memory_order_relaxed) != &unfound_tables)
+        return;
+    const std::vector<double>& divisors = places().divisors;
+    binade_steps& steps = tables_by_binade[e].steps;
+    for (int k = 1; k < step_places; ++k)
+        for (int d = 1; d <= 9; ++d) {
+            const extended quotient = extended(d) / divisors[k];
+            std::uint64_t by_parity[2];
+            for (std::uint64_t parity : {0, 1}) {
+                // The sum stays below 2^(e+1), as the quotient is below 1:
+                // its bits are those of the value, m moved by the step.
+                const double value = with_binade((std::uint64_t{1} << 52) + parity, e);
+                const double sum = extended(value) + quotient;
+                by_parity[parity] =
+                    std::bit_cast<std::uint64_t>(sum) - std::bit_cast<std::uint64_t>(value);
+            }
+            packed_step& step = steps[k][d];
+            step = by_parity[0];
+            if (by_parity[1] != by_parity[0])
+                step |= tie_bit | (by_parity[1] > by_parity[0] ? odd_up_bit : 0);
+        }
+    auto counted = [](packed_step step) {
+        return (step & step_bits) + (step >> 63 << tie_count_shift);
+    };
+    for (int p = 0; p < step_pairs; ++p)
+        for (int first = 0; first < 10; ++first)
+            for (int second = 0; second < 10; ++second)
+                tables_by_binade[e].pairs[p][10 * first + second] =
+                    counted(steps[2 * p + 1][first]) + counted(steps[2 * p + 2][second]);
+    tables_of_binade[e].tables.store(&tables_by_binade[e], std::memory_order_release);
+}
+
+}  // namespace evaluate::detail
