@@ -59,17 +59,4 @@ inline bool run_of_spaces(const char* p)
     return all(spaces);
 }
 
-// The characters of a block that are any of those given, in one mask.
-template <char First, char... Others>
-inline block_mask any_of(const char* block)
-{
-    using namespace lanes;
-    auto marked = [](marks x) {
-        marks any = equal(x, First);
-        ((any = either(any, equal(x, Others))), ...);
-        return any;
-    };
-    return mask(marked(load(block)), marked(load(block + 16)));
-}
-
 }  // namespace evaluate::detail

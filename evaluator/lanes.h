@@ -29,14 +29,11 @@ constexpr int run_block_size = 128;
 
 // The vector unit where there is one that every build for the target has:
 // SSE2 on x86, NEON on 64-bit ARM. Anywhere else, or where the build asks
-// for it (WORD_AT_A_TIME), eight characters a word at a time. The macro
-// CHARACTER_BLOCKS_SSE2 or CHARACTER_BLOCKS_NEON names a vector unit chosen.
+// for it (WORD_AT_A_TIME), eight characters a word at a time.
 #if !WORD_AT_A_TIME && defined(__SSE2__)
-#define CHARACTER_BLOCKS_SSE2 1
 #include "sse2/character_lanes.h"
 #include "sse2/digit_lanes.h"
 #elif !WORD_AT_A_TIME && defined(__aarch64__) && defined(__ARM_NEON)
-#define CHARACTER_BLOCKS_NEON 1
 #include "neon/character_lanes.h"
 #include "neon/digit_lanes.h"
 #else
