@@ -1,5 +1,6 @@
 // The random flat expression: what the benchmark times, and what the tests
 // stream across the input buffer's borders.
+
 #pragma once
 
 #include <cstddef>
