@@ -7,6 +7,7 @@
 // memory. The throughputs are also drawn as a chart, benchmark.svg in the
 // current folder.
 
+#include <evaluate.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/utsname.h>
@@ -25,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include <evaluate.h>
+#include "flat_expression.h"
 
 extern char** environ;
 
@@ -93,38 +94,6 @@ double median_ratio(const std::vector<double>& others, const std::vector<double>
     std::vector<double> ratios;
     for (std::size_t i = 0; i < ours.size(); ++i) ratios.push_back(others[i] / ours[i]);
     return median(ratios);
-}
-
-// A random flat expression: numbers of 1 to 12 integer digits without a
-// leading zero and 0 to 12 fraction digits, all four operators, and brackets
-// around short runs, but never as a divisor, which bc's fixed scale could
-// make zero. A line end closes it, as bc wants.
-std::string flat_expression(std::size_t size, std::mt19937_64& random)
-{
-    std::uniform_int_distribution<int> digit(0, 9), length(0, 11), percent(0, 99);
-    std::string text;
-    text.reserve(size + 64);
-    int open = 0;
-    while (text.size() < size) {
-        if (open < 3 && (text.empty() || text.back() != '/') && percent(random) < 10) {
-            text += '(';
-            ++open;
-        }
-        text += static_cast<char>('1' + digit(random) % 9);
-        for (int i = length(random); i > 0; --i) text += static_cast<char>('0' + digit(random));
-        if (int fraction = length(random) + percent(random) % 2; fraction > 0) {
-            text += '.';
-            for (int i = fraction; i > 0; --i) text += static_cast<char>('0' + digit(random));
-        }
-        if (open > 0 && percent(random) < 30) {
-            text += ')';
-            --open;
-        }
-        text += "+-*/"[percent(random) % 4];
-    }
-    text += '1';
-    text.append(open, ')');
-    return text + '\n';
 }
 
 std::string random_digits(std::size_t size, std::mt19937_64& random)
@@ -357,7 +326,8 @@ int main(int argc, char** argv)
     fs::path dir = fs::temp_directory_path() / ("evaluate-bench-" + std::to_string(getpid()));
     fs::create_directories(dir);
     std::mt19937_64 random(1);
-    const std::string flat = flat_expression(size, random);
+    // A line end closes the flat expression, as bc wants.
+    const std::string flat = flat_expression(size, random) + '\n';
     const std::vector<workload> workloads = {
         {"flat expression", flat, true, false},
         {"integer", "1" + random_digits(size - 1, random), false, false},

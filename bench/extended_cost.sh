@@ -13,23 +13,13 @@ for kind in hardware software; do
     soft=$([ "$kind" = software ] && echo ON || echo OFF)
     cmake -S . -B "$work/$kind" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
         -DSOFT_EXTENDED="$soft" >/dev/null
-    cmake --build "$work/$kind" -j2 --target evaluate >/dev/null
+    cmake --build "$work/$kind" -j2 --target evaluate write_flat_expression >/dev/null
 done
 
-# Sums of products and quotients of numbers with 1 to 12 digits, some with a
-# fraction: every digit costs the scanner a product, a quotient and a sum.
+# The benchmark's flat expression: every digit costs the scanner a product,
+# a quotient and a sum.
 input="$work/input.txt"
-awk -v bytes=$((megabytes * 1000000)) 'BEGIN {
-    srand(1); written = 0; ops = "+-*/"
-    while (written < bytes) {
-        n = int(rand() * 1e12); s = sprintf("%d", n)
-        if (rand() < 0.5) s = s "." sprintf("%d", int(rand() * 1e6))
-        s = s substr(ops, int(rand() * 4) + 1, 1)
-        if (substr(s, length(s)) == "/" || substr(s, length(s)) == "*") s = s "1." int(rand() * 1e5) "+"
-        printf "%s", s; written += length(s)
-    }
-    print "1"
-}' >"$input"
+"$work/hardware/bench/write_flat_expression" $((megabytes * 1000000)) >"$input"
 size=$(stat -c %s "$input")
 
 # Prints the best of three times in nanoseconds and the line the program wrote.

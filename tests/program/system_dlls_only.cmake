@@ -1,7 +1,7 @@
-cmake_minimum_required(VERSION 3.25)
 # Fails unless the Windows program PROGRAM imports from the system's own DLLs
 # only, those every Windows has: linked statically, it needs no other to start.
 # Run with cmake -D OBJDUMP=... -D PROGRAM=... -P.
+cmake_minimum_required(VERSION 3.25)
 set(system_dlls kernel32.dll msvcrt.dll)
 execute_process(COMMAND ${OBJDUMP} -p ${PROGRAM} OUTPUT_VARIABLE headers COMMAND_ERROR_IS_FATAL ANY)
 string(REGEX MATCHALL "DLL Name: [^\r\n]+" imports "${headers}")

@@ -1,3 +1,5 @@
+// Running the built program in a scratch directory, as the black-box tests do.
+
 #pragma once
 
 #include <sys/types.h>

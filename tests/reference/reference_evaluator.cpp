@@ -1,3 +1,6 @@
+// The plain reference evaluator: the grammar and the number rule, one
+// character at a time, every step in the software extended type.
+
 #include "reference_evaluator.h"
 
 #include <bit>

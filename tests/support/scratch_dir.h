@@ -1,3 +1,5 @@
+// A scratch directory of its own for each test.
+
 #pragma once
 
 #include <filesystem>

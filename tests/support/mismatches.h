@@ -1,8 +1,8 @@
-#pragma once
-
 // For a comparison run many times over: each mismatch is a test failure,
 // and the loop stops after the fifth, since one fault would otherwise be
 // reported thousands of times.
+
+#pragma once
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// Starting the built program as a POSIX process: its directory, arguments,
+// standard streams, user, address space and control group.
+
 #include "program.h"
 
 #include <evaluate.h>

@@ -3,6 +3,8 @@
 // buffer's size and the sizes of the source's reads, and wherever the
 // input ends.
 
+#include "evaluator/grammar.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "evaluator/grammar.h"
+#include "bench/flat_expression.h"
 #include "reference_evaluator.h"
 
 using namespace evaluate::detail;
@@ -21,34 +23,12 @@ using namespace evaluate::detail;
 namespace
 {
 
-// Flat expressions as the long ones usually are: numbers of 1 to 12 digits
-// and 0 to 12 after a point, the four operators, brackets up to three deep,
-// and now and then a space in a number.
-std::string flat_expression(std::size_t size, unsigned seed)
+// A flat expression drawn from its own seed, with a space in a fraction now
+// and then.
+std::string seeded_flat_expression(std::size_t size, unsigned seed)
 {
-    std::mt19937 random(seed);
-    auto below = [&random](unsigned n) { return static_cast<int>(random() % n); };
-    std::string text;
-    int open = 0;
-    while (text.size() < size) {
-        if (open < 3 && below(10) == 0) {
-            text += '(';
-            ++open;
-        }
-        text += static_cast<char>('1' + below(9));
-        for (int n = below(12); n > 0; --n) text += static_cast<char>('0' + below(10));
-        if (const int fraction = below(13); fraction > 0) {
-            text += '.';
-            for (int n = fraction; n > 0; --n)
-                text += below(40) == 0 ? ' ' : static_cast<char>('0' + below(10));
-        }
-        if (open > 0 && below(3) == 0) {
-            text += ')';
-            --open;
-        }
-        text += "+-*/"[below(4)];
-    }
-    return text + "1" + std::string(open, ')');
+    std::mt19937_64 random(seed);
+    return flat_expression(size, random, fraction_spaces::now_and_then);
 }
 
 std::uint64_t bits(double value)
@@ -123,7 +103,7 @@ constexpr std::size_t buffer_sizes[] = {
 TEST(buffer_borders, long_expressions_give_the_literal_value)
 {
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        const std::string text = flat_expression(100'000, seed);
+        const std::string text = seeded_flat_expression(100'000, seed);
         const std::uint64_t expected = bits(reference_value(text));
         for (std::size_t buffer : buffer_sizes)
             for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, buffer})
@@ -136,7 +116,7 @@ TEST(buffer_borders, long_expressions_give_the_literal_value)
 // a refill.
 TEST(buffer_borders, numbers_at_every_place_of_a_refill)
 {
-    const std::string text = flat_expression(6'000, 11);
+    const std::string text = seeded_flat_expression(6'000, 11);
     for (std::size_t shift = 0; shift < text_input::smallest_buffer; ++shift) {
         const std::string bytes = std::string(shift, '+') + text;
         EXPECT_EQ(bits(streamed(bytes, text_input::smallest_buffer, text_input::smallest_buffer)),
@@ -178,7 +158,7 @@ TEST(buffer_borders, an_expression_that_ends_where_a_read_ends)
 // characters, and nothing after a 0x1A counts.
 TEST(buffer_borders, text_mode_bytes_after_operators)
 {
-    const std::string text = flat_expression(20'000, 5);
+    const std::string text = seeded_flat_expression(20'000, 5);
     const std::string_view insertions[] = {"\r\n", "\r", "\x1a", "\r\x1a", "\r\r\n"};
     for (std::string_view insertion : insertions)
         for (std::size_t edge = 4 * 256; edge < 6 * 256; edge += 7) {
@@ -209,8 +189,8 @@ TEST(buffer_borders, deep_input_is_read_twice_only_where_short)
     };
     for (const case_& c : cases)
         for (int depth : {200, 2000}) {
-            const std::string text = flat_expression(c.flat, 3) + "+" + std::string(depth, '(') +
-                                     "2" + std::string(depth, ')');
+            const std::string text = seeded_flat_expression(c.flat, 3) + "+" +
+                                     std::string(depth, '(') + "2" + std::string(depth, ')');
             pieces source(text, text_input::file_buffer_size, c.tells_length);
             EXPECT_EQ(bits(streamed(source, text_input::file_buffer_size)), bits(unbroken(text)))
                 << text.size() << " bytes, " << depth << " deep";
@@ -223,7 +203,7 @@ TEST(buffer_borders, deep_input_gives_the_literal_value)
 {
     for (int depth : {200, 2000}) {
         const std::string text =
-            std::string(depth, '(') + flat_expression(50'000, 3) + std::string(depth, ')');
+            std::string(depth, '(') + seeded_flat_expression(50'000, 3) + std::string(depth, ')');
         EXPECT_EQ(bits(streamed(text, text_input::smallest_buffer, 1000)),
                   bits(reference_value(text)))
             << depth << " deep";
@@ -275,7 +255,7 @@ private:
 
 TEST(buffer_borders, a_file_ends_at_its_first_read_of_nothing)
 {
-    const std::string text = flat_expression(30'000, 9);
+    const std::string text = seeded_flat_expression(30'000, 9);
     for (std::size_t first_end : {text.size() / 2, std::size_t{1000}, std::size_t{100}}) {
         growing_file file(text, first_end, 1);
         EXPECT_EQ(bits(streamed(file, text_input::smallest_buffer)),
@@ -288,7 +268,8 @@ TEST(buffer_borders, a_file_ends_at_its_first_read_of_nothing)
 // expression goes.
 TEST(buffer_borders, a_pipe_is_read_no_further_than_the_expression_goes)
 {
-    const std::string text = flat_expression(50'000, 4) + "x" + flat_expression(300, 6);
+    const std::string text =
+        seeded_flat_expression(50'000, 4) + "x" + seeded_flat_expression(300, 6);
     pieces pipe(text, 4096, false);
     EXPECT_EQ(bits(streamed(pipe, text_input::smallest_buffer)), bits(unbroken(text)));
     EXPECT_FALSE(pipe.read_at_the_end);

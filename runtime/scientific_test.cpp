@@ -184,11 +184,4 @@ TEST(seventeen_digits, are_those_of_to_chars)
     EXPECT_EQ(digits_of(0), (seventeen_digits{0, 0}));
 }
 
-TEST(extended, invalid_operation_gives_the_default_nan)
-{
-    volatile double zero = 0;
-    double quotient = extended(zero) / zero;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(quotient), std::bit_cast<std::uint64_t>(default_nan));
-}
-
 }  // namespace

@@ -1,8 +1,8 @@
-#pragma once
-
 // The x87 unit's long double as the reference for soft_extended: the same
 // operation on both sides, compared bit for bit, over operands drawn from the
 // classes that break such code. Needs a host whose long double is the x87 format.
+
+#pragma once
 
 #include <cstdint>
 #include <random>

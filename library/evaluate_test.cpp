@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "sanitizers.h"
 #include "platform/system.h"
+#include "sanitizers.h"
 
 using namespace evaluate::detail;
 

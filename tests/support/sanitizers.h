@@ -1,8 +1,8 @@
-#pragma once
-
 // Which sanitizer the tests are built with, for the tests that cannot run
 // under it: AddressSanitizer needs a vast address space, ThreadSanitizer
 // cannot follow a million brackets.
+
+#pragma once
 
 #include <string>
 

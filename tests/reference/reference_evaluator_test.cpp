@@ -1,6 +1,8 @@
 // The library's value against the plain reference evaluator, bit for bit: on
 // the fuzz corpus, and on random text made of what expressions are made of.
 
+#include "reference_evaluator.h"
+
 #include <evaluate.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +17,6 @@
 #include <vector>
 
 #include "mismatches.h"
-#include "reference_evaluator.h"
 
 namespace
 {

@@ -67,6 +67,7 @@ TEST_F(same_line_test, fuzz_corpus)
 // Expressions from a fixed seed, the same on every platform: the engine's
 // output is fixed by the standard, and it is mapped to choices here by hand,
 // since a distribution's results differ from one C++ library to another.
+// Not the benchmark's flat expression, then, which draws through distributions.
 class random_expressions
 {
 public:

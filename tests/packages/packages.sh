@@ -10,10 +10,10 @@
 # Given a Windows build directory, its zip must hold the program and its
 # documents, and the program write the right line under wine.
 #
-#     tests/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
+#     tests/packages/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
 
-source=$(cd "$(dirname "$0")/.." && pwd)
+source=$(cd "$(dirname "$0")/../.." && pwd)
 wine=$source/cmake/wine.sh
 release=$(cd "$1" && pwd)
 windows=${2:+$(cd "$2" && pwd)}
@@ -82,7 +82,7 @@ check_library() {
         true)
     [ -z "$stray" ] || fail "the library in $1 defines names outside namespace evaluate: $stray"
     build=$(mktemp -d "$scratch/consumer.XXXX")
-    cmake -S "$source/tests/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$1" >/dev/null ||
+    cmake -S "$source/tests/packages/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$1" >/dev/null ||
         fail "find_package(evaluate) finds no package in $1"
     cmake --build "$build" >/dev/null || fail "a program does not build against $1 with CMake"
     [ "$("$build/consumer" "$scratch"/inputs/*)" = "$expected" ] ||
@@ -91,7 +91,7 @@ check_library() {
     pc_dir=$(dirname "$(find "$1" -name evaluate.pc)")
     flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs evaluate) ||
         fail "pkg-config finds no evaluate in $pc_dir"
-    c++ -std=c++17 -o "$build/by_pkg_config" "$source/tests/consumer/consumer.cpp" $flags ||
+    c++ -std=c++17 -o "$build/by_pkg_config" "$source/tests/packages/consumer/consumer.cpp" $flags ||
         fail "a program does not build against $1 with pkg-config"
     [ "$("$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
         fail "the library in $1, found by pkg-config, gives other lines than the program"

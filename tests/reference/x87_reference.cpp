@@ -1,3 +1,6 @@
+// The x87 unit's long double and the software extended type side by side,
+// and the operands drawn to compare them on.
+
 #include "x87_reference.h"
 
 #include <bit>

@@ -1,7 +1,8 @@
 // The long comparison of the software extended type with the x87 unit:
-// extended_soak [pairs per operation] [seed]. Every pair goes through all four
-// operations; the pairs are drawn in turn from each operand class, and each
-// double operand is also loaded and each result also stored by both sides.
+// soft_extended_soak [pairs per operation] [seed]. Every pair goes through
+// all four operations; the pairs are drawn in turn from each operand class,
+// and each double operand is also loaded and each result also stored by both
+// sides.
 // Prints the figures per operation and class, and the first mismatches;
 // exits with 1 if there was any.
 

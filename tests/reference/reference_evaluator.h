@@ -1,3 +1,5 @@
+// The plain reference evaluator, which every fast path must agree with.
+
 #pragma once
 
 #include <cstddef>

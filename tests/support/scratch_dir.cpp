@@ -1,3 +1,6 @@
+// Scratch directories: made under the system's temporary directory with a
+// random name, and removed with all they hold.
+
 #include "scratch_dir.h"
 
 #include <fstream>

@@ -103,6 +103,8 @@ TEST(number, random_mixes_of_digits_points_and_spaces)
     expect_same_numbers(random_text(random, 300000, "9999999999999999990 .+"));
 }
 
+// Numbers of up to 20 digits, leading zeros among them, past the 12 of the
+// benchmark's flat expression and the sixteen read at once.
 TEST(number, numbers_like_a_flat_expression)
 {
     std::mt19937_64 random(2);

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <utility>
 #include <array>
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch_dir.h"
@@ -156,7 +156,8 @@ TEST(text_input, stop_ends_the_input_and_rewind_starts_it_again)
 // refills and put-backs; where the input stopped or met a 0x1A, it stays.
 TEST(text_input, position_counts_the_bytes_before_the_next_character)
 {
-    const std::string bytes = std::string(300, 'a') + "\r\nb" + std::string(200, 'c') + "\x1a" + "dd";
+    const std::string bytes =
+        std::string(300, 'a') + "\r\nb" + std::string(200, 'c') + "\x1a" + "dd";
     memory_bytes source(bytes);
     std::vector<char> buffer(text_input::smallest_buffer);
     text_input in(source, buffer);

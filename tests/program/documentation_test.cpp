@@ -141,7 +141,9 @@ TEST(documentation, notation_stands_for_these_bytes)
         {"1+2\\r\\n+3", "1+2\r\n+3"},
         {"\\t2+2", "\t2+2"},
         {"1+2\\x1A+3", "1+2\x1A+3"},
-        {"\\xEF\\xBB\\xBF2+2", "\xEF\xBB\xBF" "2+2"},
+        {"\\xEF\\xBB\\xBF2+2",
+         "\xEF\xBB\xBF"
+         "2+2"},
         {"\\xef", "\xEF"},
         {"10{3}", "1000"},
         {"0.0{2}1", "0.001"},

@@ -1,7 +1,7 @@
-#pragma once
-
 // The four operations of the arithmetic, named, for tests that run each on
 // several implementations.
+
+#pragma once
 
 #include <stdexcept>
 #include <string>
