@@ -1,3 +1,6 @@
+// extended.cpp -- the steps of the x87 FPU's arithmetic that leave the
+// unit's fast path: specials, subnormals, and results beyond a double.
+
 #include "extended.h"
 
 #include <functional>

@@ -1,3 +1,6 @@
+// extended.h -- the x87 FPU's extended arithmetic, on the unit or in software,
+// and the floating-point mode it runs in.
+
 #pragma once
 
 #include <bit>

@@ -1,3 +1,6 @@
+// nesting.cpp -- the nesting budget's limit raised once, as far as the stack
+// and a memory cap allow.
+
 #include "nesting.h"
 
 #include <algorithm>
@@ -32,7 +35,7 @@ constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
     std::uint64_t per_bracket = stack.in_use() / open;
     per_bracket += per_bracket / 8;
     const std::uint64_t left = memory_left_under_cap();
-    const std::uint64_t more = left > memory_margin ? (left - memory_margin) / per_bracket : 0;
+    const std::uint64_t more = left_under(left, memory_margin) / per_bracket;
     limit = open + std::min<std::uint64_t>(more, stack_limit - open);
     return open < limit;
 }

@@ -1,3 +1,6 @@
+// cgroup_memory.cpp -- the memory left under a Linux control group's limit,
+// v1 or v2, read from the files the kernel keeps for the process's groups.
+
 #include "cgroup_memory.h"
 
 #include <fcntl.h>
@@ -8,6 +11,8 @@
 #include <optional>
 #include <string_view>
 #include <vector>
+
+#include "system.h"
 
 namespace evaluate::detail
 {
@@ -62,11 +67,6 @@ std::optional<std::uint64_t> bytes_in_file(const std::string& path)
 {
     std::optional<std::string> text = read_file(path);
     return text ? bytes_in(*text) : std::nullopt;
-}
-
-std::uint64_t left_under(std::uint64_t limit, std::uint64_t usage)
-{
-    return limit > usage ? limit - usage : 0;
 }
 
 // A group's place in the file system: the directory its hierarchy is mounted

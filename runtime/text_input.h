@@ -1,3 +1,6 @@
+// text_input.h -- the input as a 32-bit Windows text-mode stream reads it,
+// and the sources its bytes come from.
+
 #pragma once
 
 #include <cassert>
@@ -12,7 +15,9 @@
 namespace evaluate::detail
 {
 
-// Where a text_input's bytes come from.
+// Where a text_input's bytes come from. A file and bytes in memory are both
+// sources, so that the program's input and the library's are read by the same
+// evaluator, through the same buffer and refills, and give the same value.
 class byte_source
 {
 public:
