@@ -39,7 +39,8 @@ int show(std::string_view text)
     return shown ? 0 : 1;
 }
 
-// The one message, and the status that tells a script the result is not there.
+// Writes the one message, and gives the status that tells a script the
+// result is not there.
 int cannot_write(const std::string& reason)
 {
     std::fprintf(stderr, "evaluate: %s: %s\n", output_name, reason.c_str());

@@ -19,10 +19,10 @@ constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
 }  // namespace
 
-// Reached, the limit is raised once, as far as the stack and the memory left
-// under a cap allow. A bracket costs the stack that those open have taken on
-// average, and an eighth more: a sanitizer's shadow of that stack, and page
-// tables.
+// Raises the limit, once, where it is reached: as far as the stack and the
+// memory left under a cap allow. A bracket costs the stack that those open
+// have taken on average, and an eighth more: a sanitizer's shadow of that
+// stack, and page tables.
 [[gnu::cold]] [[gnu::noinline]] bool nesting_budget::raise_limit()
 {
     if (open == stack_limit) {

@@ -56,8 +56,8 @@ namespace evaluate::detail
 namespace
 {
 
-// A buffer on the heap, left as it comes: the caller's stack holds no more
-// than frames, and reads fill what is read.
+// Allocates a buffer on the heap, not zeroed: the caller's stack keeps to
+// frames, and reads fill what is read.
 std::unique_ptr<char[]> unfilled_buffer(std::size_t size)
 {
     return std::unique_ptr<char[]>(new char[size]);

@@ -20,7 +20,7 @@ namespace evaluate::detail
 namespace
 {
 
-// The whole of a small file, or nothing where it cannot be read.
+// Reads the whole of a small file; nothing where it cannot be read.
 std::optional<std::string> read_file(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -50,7 +50,8 @@ bool contains(const std::vector<std::string_view>& words, std::string_view word)
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// A count of bytes as a control file holds it: decimal digits and a line end.
+// Parses a count of bytes as a control file holds it: decimal digits and a
+// line end.
 std::optional<std::uint64_t> bytes_in(std::string_view text)
 {
     if (!text.empty() && text.back() == '\n')
@@ -76,8 +77,8 @@ struct mounted_group {
     std::string path;
 };
 
-// Where the group at path (as /proc/self/cgroup gives it) is, among the
-// mounts of type that carry option. A mount may show only part of its
+// Finds where the group at path (as /proc/self/cgroup gives it) is, among
+// the mounts of type that carry option. A mount may show only part of its
 // hierarchy, as in a container: path must then lie within the part it shows.
 std::optional<mounted_group> find_group(std::string_view mountinfo,
                                         std::string_view type,

@@ -19,9 +19,9 @@ namespace evaluate::detail
 class binary_file
 {
 public:
-    // An existing file, for reading.
+    // Opens an existing file for reading.
     static binary_file open_for_reading(const char* path);
-    // A file created, or emptied if it exists, for writing.
+    // Creates a file, or empties it if it exists, for writing.
     static binary_file create_for_writing(const char* path);
 
     ~binary_file() { close(); }

@@ -122,7 +122,7 @@ std::size_t room_on_this_stack()
     return left_under(size, stack_margin);
 }
 
-// A stack of size bytes, reserved but not yet backed by memory, with a guard
+// Reserves a stack of size bytes, not yet backed by memory, with a guard
 // page at its far end. Beyond its first megabyte, which is all that most
 // evaluations touch, it asks for large pages: deep recursion then takes one
 // page fault for every 2 MiB instead of one for every 4 KiB.
