@@ -87,7 +87,7 @@ private:
     {
         asm volatile("ldmxcsr %0" : : "m"(mxcsr));
     }
-    // The status word's flags as the caller had them, some of them set.
+    // Restores the status word's flags as the caller had them, some of them set.
     [[gnu::cold, gnu::noinline]] void restore_x87_flags() const
     {
         struct {
@@ -264,8 +264,7 @@ inline double extended_step(double a, double b, Operation operation)
 }
 #endif
 
-// One step of a calculation: a + b, a - b, a * b or a / b, computed in
-// extended precision and stored as a double.
+// The four steps of a calculation, each extended_step with its operation.
 inline double sum(double a, double b)
 {
     return extended_step(a, b, std::plus<>());
@@ -283,7 +282,7 @@ inline double quotient(double a, double b)
     return extended_step(a, b, std::divides<>());
 }
 
-// a + b or a - b, as subtract says.
+// Computes a + b or a - b, as subtract says.
 inline double sum_or_difference(double a, double b, bool subtract)
 {
 #if EXTENDED_ON_X87
