@@ -19,16 +19,6 @@ namespace evaluate
 
 using namespace detail;
 
-namespace
-{
-
-// Bytes in memory are read a few kilobytes at a time: enough to keep the
-// copying cheap, little enough for the stack of any thread. Input that fits
-// is copied once and read without a source.
-constexpr std::size_t memory_buffer_size = 4096 + text_input::lookahead;
-
-}  // namespace
-
 double value(std::string_view input) noexcept
 {
     std::array<char, memory_buffer_size> buffer;

@@ -11,6 +11,11 @@
 namespace evaluate::detail
 {
 
+// The buffer bytes in memory are read through by evaluate::value(), a few
+// kilobytes: enough to keep the copying cheap, little enough for the stack
+// of any thread. Input that fits is copied once and read without a source.
+constexpr std::size_t memory_buffer_size = 4096 + text_input::lookahead;
+
 // The program's input file, opened at once, so that it is open before the
 // program creates its output file, and evaluated once, when asked. A file
 // that cannot be opened or read reads as empty.
