@@ -1,17 +1,16 @@
-// Evaluates the arithmetic expression in "input.txt" and writes its value to
-// "output.txt" as one line in a fixed scientific notation: "2+3*4" gives
-// "1.40000000000000E+0001". It says nothing and exits with 0, but where
-// "output.txt" cannot be written: then one line on standard error tells why,
-// and the status is 1, so that no script takes an old result for the new.
+// main.cpp -- the evaluate program: evaluates the arithmetic expression in
+// "input.txt" and writes its value to "output.txt" as one line in a fixed
+// scientific notation: "2+3*4" gives "1.40000000000000E+0001". It says nothing
+// and exits with 0, but where "output.txt" cannot be written: then one line on
+// standard error tells why, and the status is 1, so that no script takes an
+// old result for the new.
 
-#include <array>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "evaluate.h"
-#include "evaluator/grammar.h"
-#include "runtime/text_input.h"
+#include "library/evaluation.h"
 #include "runtime/text_output.h"
 
 using namespace evaluate::detail;
@@ -40,7 +39,8 @@ int show(std::string_view text)
     return shown ? 0 : 1;
 }
 
-// The one message, and the status that tells a script the result is not there.
+// Writes the one message, and gives the status that tells a script the
+// result is not there.
 int cannot_write(const std::string& reason)
 {
     std::fprintf(stderr, "evaluate: %s: %s\n", output_name, reason.c_str());
@@ -62,14 +62,11 @@ int main(int argc, char** argv)
         return show("evaluate " EVALUATE_VERSION "\n");
 
     open_standard_streams();
-    file_bytes input("input.txt");
+    input_file input("input.txt");
     text_output output(output_name);
     if (!output.is_open())
         return cannot_write(last_error_text());
-
-    std::array<char, text_input::file_buffer_size> buffer;
-    const double value = evaluate_expression(input, buffer);
-    if (!output.write_line(evaluate::line(value)) || !output.close())
+    if (!output.write_line(evaluate::line(input.value())) || !output.close())
         return cannot_write(last_error_text());
     return 0;
 }

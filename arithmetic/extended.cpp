@@ -1,6 +1,10 @@
+// extended.cpp -- the steps of the x87 FPU's arithmetic that leave the
+// unit's fast path: specials, subnormals, and results beyond a double.
+
 #include "extended.h"
 
 #include <functional>
+#include <type_traits>
 
 namespace evaluate::detail
 {
@@ -44,11 +48,13 @@ bool exact_in_double(double a, double b, bool zero_divisor)
     return special && !(std::isnan(a) && std::isnan(b)) && !subnormal(a) && !subnormal(b);
 }
 
-// The step that operation names, on the unit where that is fast, else in
-// double arithmetic or in software.
+}  // namespace
+
+// A quotient by zero is special as well: the unit takes an assist for it.
 template <class Operation>
-double in_general(double a, double b, Operation operation, bool zero_divisor = false)
+double in_general(double a, double b, Operation operation)
 {
+    const bool zero_divisor = std::is_same_v<std::divides<>, Operation> && b == 0;
     if (ordinary(a) && ordinary(b) && !zero_divisor)
         if (const long double result = operation(extended(a), extended(b)); fits_double(result))
             return static_cast<double>(result);
@@ -57,27 +63,10 @@ double in_general(double a, double b, Operation operation, bool zero_divisor = f
     return static_cast<double>(operation(soft_extended(a), soft_extended(b)));
 }
 
-}  // namespace
-
-double sum_in_general(double a, double b)
-{
-    return in_general(a, b, std::plus<>());
-}
-
-double difference_in_general(double a, double b)
-{
-    return in_general(a, b, std::minus<>());
-}
-
-double product_in_general(double a, double b)
-{
-    return in_general(a, b, std::multiplies<>());
-}
-
-double quotient_in_general(double a, double b)
-{
-    return in_general(a, b, std::divides<>(), b == 0);
-}
+template double in_general(double, double, std::plus<>);
+template double in_general(double, double, std::minus<>);
+template double in_general(double, double, std::multiplies<>);
+template double in_general(double, double, std::divides<>);
 
 }  // namespace x87
 

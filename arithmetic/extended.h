@@ -1,3 +1,6 @@
+// extended.h -- the x87 FPU's extended arithmetic, on the unit or in software,
+// and the floating-point mode it runs in.
+
 #pragma once
 
 #include <bit>
@@ -5,7 +8,9 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <type_traits>
 
 #include "soft_extended.h"
 
@@ -82,7 +87,7 @@ private:
     {
         asm volatile("ldmxcsr %0" : : "m"(mxcsr));
     }
-    // The status word's flags as the caller had them, some of them set.
+    // Restores the status word's flags as the caller had them, some of them set.
     [[gnu::cold, gnu::noinline]] void restore_x87_flags() const
     {
         struct {
@@ -147,29 +152,12 @@ inline extended_mode::~extended_mode()
 #if !EXTENDED_ON_X87
 using extended = soft_extended;
 
-// One step of a calculation: a + b, a - b, a * b or a / b, computed in
-// extended precision and stored as a double.
-inline double sum(double a, double b)
+// Computes a + b, a - b, a * b or a / b, as operation says, in extended
+// precision and stores it as a double.
+template <class Operation>
+inline double extended_step(double a, double b, Operation operation)
 {
-    return extended(a) + b;
-}
-inline double difference(double a, double b)
-{
-    return extended(a) - b;
-}
-inline double product(double a, double b)
-{
-    return extended(a) * b;
-}
-inline double quotient(double a, double b)
-{
-    return extended(a) / b;
-}
-
-// a + b or a - b, as subtract says.
-inline double sum_or_difference(double a, double b, bool subtract)
-{
-    return subtract ? difference(a, b) : sum(a, b);
+    return operation(extended(a), b);
 }
 
 #else
@@ -215,6 +203,18 @@ inline bool factors(double a, double b)
     return both_within<-256, 512>(a, b);
 }
 
+// Whether the unit is fast on a and b for operation: factors for a product
+// or a quotient, addends for a sum or a difference.
+template <class Operation>
+inline bool fast_operands(double a, double b)
+{
+    if constexpr (std::is_same_v<std::multiplies<>, Operation> ||
+                  std::is_same_v<std::divides<>, Operation>)
+        return factors(a, b);
+    else
+        return addends(a, b);
+}
+
 // An infinite or NaN a with a normal b: once the running value has become
 // infinite or NaN it mostly stays so, and plain double arithmetic gives the
 // unit's bits for it without a call.
@@ -223,65 +223,74 @@ inline bool special_and_normal(double a, double b)
     return exponent_field(a) == 0x7FF && exponent_field(b) - 1 < 0x7FE;
 }
 
-[[gnu::cold]] double sum_in_general(double a, double b);
-[[gnu::cold]] double difference_in_general(double a, double b);
-[[gnu::cold]] double product_in_general(double a, double b);
-[[gnu::cold]] double quotient_in_general(double a, double b);
+// Computes the step out of line, with the unit's bits: on the unit where that
+// is fast, else in double arithmetic or in software.
+template <class Operation>
+[[gnu::cold]] double in_general(double a, double b, Operation operation);
+
+// a + b or a - b, as subtract says, taking no branch on it: where b is neither
+// zero nor special, a - b is a + (-b), also for an infinite or NaN a. Any
+// other b keeps the two apart.
+struct plus_or_minus {
+    bool subtract;
+
+    template <class Number>
+    Number operator()(Number a, double b) const
+    {
+        const std::uint64_t sign = std::uint64_t{subtract} << 63;
+        return a + std::bit_cast<double>(std::bit_cast<std::uint64_t>(b) ^ sign);
+    }
+};
+
+inline double in_general(double a, double b, plus_or_minus operation)
+{
+    return operation.subtract ? in_general(a, b, std::minus<>()) : in_general(a, b, std::plus<>());
+}
 
 }  // namespace x87
 
-// One step of a calculation: a + b, a - b, a * b or a / b, computed in
-// extended precision and stored as a double.
-inline double sum(double a, double b)
+// Computes a + b, a - b, a * b or a / b, as operation says, in extended
+// precision and stores it as a double: on the unit at once where it is fast
+// on the operands, in double arithmetic for an infinite or NaN a with a
+// normal b, out of line in any other case.
+template <class Operation>
+inline double extended_step(double a, double b, Operation operation)
 {
-    if (x87::addends(a, b))
-        return extended(a) + b;
+    if (x87::fast_operands<Operation>(a, b))
+        return operation(extended(a), b);
     if (x87::special_and_normal(a, b))
-        return a + b;
-    return x87::sum_in_general(a, b);
-}
-
-inline double difference(double a, double b)
-{
-    if (x87::addends(a, b))
-        return extended(a) - b;
-    if (x87::special_and_normal(a, b))
-        return a - b;
-    return x87::difference_in_general(a, b);
-}
-
-inline double product(double a, double b)
-{
-    if (x87::factors(a, b))
-        return extended(a) * b;
-    if (x87::special_and_normal(a, b))
-        return a * b;
-    return x87::product_in_general(a, b);
-}
-
-inline double quotient(double a, double b)
-{
-    if (x87::factors(a, b))
-        return extended(a) / b;
-    if (x87::special_and_normal(a, b))
-        return a / b;
-    return x87::quotient_in_general(a, b);
-}
-
-// a + b or a - b, as subtract says. The usual cases take no branch on it:
-// where b is neither zero nor special, a - b is a + (-b), also for an
-// infinite or NaN a.
-inline double sum_or_difference(double a, double b, bool subtract)
-{
-    const double signed_b =
-        std::bit_cast<double>(std::bit_cast<std::uint64_t>(b) ^ std::uint64_t{subtract} << 63);
-    if (x87::addends(a, b))
-        return extended(a) + signed_b;
-    if (x87::special_and_normal(a, b))
-        return a + signed_b;
-    return subtract ? x87::difference_in_general(a, b) : x87::sum_in_general(a, b);
+        return operation(a, b);
+    return x87::in_general(a, b, operation);
 }
 #endif
+
+// The four steps of a calculation, each extended_step with its operation.
+inline double sum(double a, double b)
+{
+    return extended_step(a, b, std::plus<>());
+}
+inline double difference(double a, double b)
+{
+    return extended_step(a, b, std::minus<>());
+}
+inline double product(double a, double b)
+{
+    return extended_step(a, b, std::multiplies<>());
+}
+inline double quotient(double a, double b)
+{
+    return extended_step(a, b, std::divides<>());
+}
+
+// Computes a + b or a - b, as subtract says.
+inline double sum_or_difference(double a, double b, bool subtract)
+{
+#if EXTENDED_ON_X87
+    return extended_step(a, b, x87::plus_or_minus{subtract});
+#else
+    return subtract ? difference(a, b) : sum(a, b);
+#endif
+}
 
 // The NaN the unit produces for an invalid operation such as 0/0: quiet, with
 // its sign bit set. Written out because compilers fold 0.0/0.0 to a positive NaN.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/flat_expression.h"
+#include "library/evaluation.h"
 #include "reference_evaluator.h"
 
 using namespace evaluate::detail;
@@ -96,9 +97,8 @@ double unbroken(std::string_view bytes)
     return evaluate_expression(bytes, buffer);
 }
 
-constexpr std::size_t library_buffer = 4096 + text_input::lookahead;
 constexpr std::size_t buffer_sizes[] = {
-    text_input::smallest_buffer, library_buffer, text_input::file_buffer_size};
+    text_input::smallest_buffer, memory_buffer_size, text_input::file_buffer_size};
 
 TEST(buffer_borders, long_expressions_give_the_literal_value)
 {

@@ -1,3 +1,6 @@
+// nesting.cpp -- the nesting budget's limit raised once, as far as the stack
+// and a memory cap allow.
+
 #include "nesting.h"
 
 #include <algorithm>
@@ -16,10 +19,10 @@ constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
 }  // namespace
 
-// Reached, the limit is raised once, as far as the stack and the memory left
-// under a cap allow. A bracket costs the stack that those open have taken on
-// average, and an eighth more: a sanitizer's shadow of that stack, and page
-// tables.
+// Raises the limit, once, where it is reached: as far as the stack and the
+// memory left under a cap allow. A bracket costs the stack that those open
+// have taken on average, and an eighth more: a sanitizer's shadow of that
+// stack, and page tables.
 [[gnu::cold]] [[gnu::noinline]] bool nesting_budget::raise_limit()
 {
     if (open == stack_limit) {
@@ -32,7 +35,7 @@ constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
     std::uint64_t per_bracket = stack.in_use() / open;
     per_bracket += per_bracket / 8;
     const std::uint64_t left = memory_left_under_cap();
-    const std::uint64_t more = left > memory_margin ? (left - memory_margin) / per_bracket : 0;
+    const std::uint64_t more = left_under(left, memory_margin) / per_bracket;
     limit = open + std::min<std::uint64_t>(more, stack_limit - open);
     return open < limit;
 }

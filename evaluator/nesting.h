@@ -1,3 +1,6 @@
+// nesting.h -- the nesting budget: how many brackets an evaluation may have
+// open at once.
+
 #pragma once
 
 #include <algorithm>
@@ -16,9 +19,13 @@ class nesting_budget
 {
 public:
     static constexpr std::size_t max_open_brackets = 1000000;
-    // Each open bracket costs a frame of skobki, and in a build that does
-    // not make the grammar's last calls jumps, of expr: well under 1 KiB
-    // even in a sanitizer build.
+    // Each open bracket keeps a frame of the grammar's `bracket` and, where
+    // it follows an operator, one of `more_operands`: 16 bytes a bracket on
+    // x86-64 Linux for a run of brackets, and well under this much in any
+    // build, one with sanitizers or without tail calls included. Counting
+    // this much a bracket against the stack's size makes the limit a stack
+    // gives the same in every build; the memory cap is weighed against the
+    // stack really in use.
     static constexpr std::size_t stack_per_bracket = 1024;
     // The stack that holds the most brackets there may be.
     static constexpr std::size_t full_stack = (max_open_brackets + 1) * stack_per_bracket;

@@ -1,7 +1,8 @@
-// Feeds each fuzz input to the evaluator as the bytes of an input file and
-// checks what it gives: the value the plain reference evaluator finds, bit
-// for bit, in memory and streamed through the smallest buffer, so that
-// refills fall everywhere; and one result line, whatever the input.
+// evaluate_fuzz.cpp -- the fuzz target: feeds each input to the evaluator as
+// the bytes of an input file and checks what it gives: the value the plain
+// reference evaluator finds, bit for bit, in memory and streamed through the
+// smallest buffer, so that refills fall everywhere; and one result line,
+// whatever the input.
 
 #include <evaluate.h>
 
@@ -12,10 +13,12 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "evaluator/grammar.h"
+#include "library/evaluation.h"
 #include "reference_evaluator.h"
+
+using evaluate::detail::streamed_value;
+using evaluate::detail::text_input;
 
 namespace
 {
@@ -41,15 +44,6 @@ bool is_finite_line(std::string_view line)
     if ((line[17] != '+' && line[17] != '-') || line[18] != '0')
         return false;
     return is_digit(line[19]) && is_digit(line[20]) && is_digit(line[21]);
-}
-
-// The value of the input streamed as a file is, through the smallest buffer.
-double streamed_value(std::string_view input)
-{
-    using namespace evaluate::detail;
-    memory_bytes bytes(input);
-    std::vector<char> buffer(text_input::smallest_buffer);
-    return evaluate_expression(bytes, buffer);
 }
 
 void expect_same_bits(double value, double expected, const char* how)
@@ -79,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double value = evaluate::value(input);
     const double expected = reference_value(input);
     expect_same_bits(value, expected, "in memory");
-    expect_same_bits(streamed_value(input), expected, "streamed");
+    expect_same_bits(streamed_value(input, text_input::smallest_buffer), expected, "streamed");
     const std::string line = evaluate::line(value);
     if (!is_result_line(line)) {
         std::fprintf(stderr, "evaluate_fuzz: not a result line: \"%s\"\n", line.c_str());

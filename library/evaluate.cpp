@@ -1,9 +1,16 @@
+// evaluate.cpp -- the library's calls, and the one place that puts an
+// evaluation together: where its bytes come from, and the buffer they are
+// read through.
+
 #include "evaluate.h"
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <span>
 
 #include "evaluator/grammar.h"
+#include "library/evaluation.h"
 #include "runtime/scientific.h"
 #include "runtime/text_input.h"
 
@@ -12,20 +19,10 @@ namespace evaluate
 
 using namespace detail;
 
-namespace
-{
-
-// Bytes in memory are read a few kilobytes at a time: enough to keep the
-// copying cheap, little enough for the stack of any thread. Input that fits
-// is copied once and read without a source.
-constexpr std::size_t buffer_size = 4096 + text_input::lookahead;
-
-}  // namespace
-
 double value(std::string_view input) noexcept
 {
-    std::array<char, buffer_size> buffer;
-    if (input.size() <= buffer_size - text_input::lookahead)
+    std::array<char, memory_buffer_size> buffer;
+    if (input.size() <= memory_buffer_size - text_input::lookahead)
         return evaluate_expression(input, buffer);
     memory_bytes bytes(input);
     return evaluate_expression(bytes, buffer);
@@ -42,3 +39,33 @@ std::string line(std::string_view input)
 }
 
 }  // namespace evaluate
+
+namespace evaluate::detail
+{
+
+namespace
+{
+
+// Allocates a buffer on the heap, not zeroed: the caller's stack keeps to
+// frames, and reads fill what is read.
+std::unique_ptr<char[]> unfilled_buffer(std::size_t size)
+{
+    return std::unique_ptr<char[]>(new char[size]);
+}
+
+}  // namespace
+
+double input_file::value()
+{
+    const std::unique_ptr<char[]> buffer = unfilled_buffer(text_input::file_buffer_size);
+    return evaluate_expression(bytes, std::span(buffer.get(), text_input::file_buffer_size));
+}
+
+double streamed_value(std::string_view bytes, std::size_t buffer_size)
+{
+    memory_bytes source(bytes);
+    const std::unique_ptr<char[]> buffer = unfilled_buffer(buffer_size);
+    return evaluate_expression(source, std::span(buffer.get(), buffer_size));
+}
+
+}  // namespace evaluate::detail

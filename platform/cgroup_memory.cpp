@@ -1,3 +1,6 @@
+// cgroup_memory.cpp -- the memory left under a Linux control group's limit,
+// v1 or v2, read from the files the kernel keeps for the process's groups.
+
 #include "cgroup_memory.h"
 
 #include <fcntl.h>
@@ -9,13 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "system.h"
+
 namespace evaluate::detail
 {
 
 namespace
 {
 
-// The whole of a small file, or nothing where it cannot be read.
+// Reads the whole of a small file; nothing where it cannot be read.
 std::optional<std::string> read_file(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -45,7 +50,8 @@ bool contains(const std::vector<std::string_view>& words, std::string_view word)
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
-// A count of bytes as a control file holds it: decimal digits and a line end.
+// Parses a count of bytes as a control file holds it: decimal digits and a
+// line end.
 std::optional<std::uint64_t> bytes_in(std::string_view text)
 {
     if (!text.empty() && text.back() == '\n')
@@ -64,11 +70,6 @@ std::optional<std::uint64_t> bytes_in_file(const std::string& path)
     return text ? bytes_in(*text) : std::nullopt;
 }
 
-std::uint64_t left_under(std::uint64_t limit, std::uint64_t usage)
-{
-    return limit > usage ? limit - usage : 0;
-}
-
 // A group's place in the file system: the directory its hierarchy is mounted
 // on, and the group's path below that.
 struct mounted_group {
@@ -76,8 +77,8 @@ struct mounted_group {
     std::string path;
 };
 
-// Where the group at path (as /proc/self/cgroup gives it) is, among the
-// mounts of type that carry option. A mount may show only part of its
+// Finds where the group at path (as /proc/self/cgroup gives it) is, among
+// the mounts of type that carry option. A mount may show only part of its
 // hierarchy, as in a container: path must then lie within the part it shows.
 std::optional<mounted_group> find_group(std::string_view mountinfo,
                                         std::string_view type,

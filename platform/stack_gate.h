@@ -1,10 +1,10 @@
-#pragma once
+// stack_gate.h -- the deep stacks that calls hold at once, shared by both
+// systems' sides, so that where the address space cannot hold a full stack
+// for every call under way, a call waits for one instead of running on a
+// smaller stack with a lower nesting limit: the same input then gets the same
+// result whatever else the process is doing.
 
-// The deep stacks that calls hold at once, shared by both systems' sides, so
-// that where the address space cannot hold a full stack for every call under
-// way, a call waits for one instead of running on a smaller stack with a
-// lower nesting limit: the same input then gets the same result whatever
-// else the process is doing.
+#pragma once
 
 #include <condition_variable>
 #include <cstddef>
@@ -64,6 +64,18 @@ private:
     std::size_t held = 0;
     std::size_t waiting = 0;
 };
+
+// The smallest stack worth a thread of its own. Where not even this much can
+// be reserved, the call runs on the calling thread's stack instead.
+constexpr std::size_t smallest_stack = std::size_t{1} << 20;
+
+// Of the calling thread's stack, where a call runs on it for want of a deep
+// one, this much is left to what the room counted there does not see: on
+// POSIX, which counts the stack's whole limit, the frames above the call and
+// the program's arguments and environment at the top of the main thread's
+// stack; on Windows, which counts from the caller's frame down, the guard
+// pages at the stack's end.
+constexpr std::size_t stack_margin = std::size_t{256} << 10;
 
 // The stacks of the calls under way, never destroyed, so that a call still
 // running on another thread while the process exits finds it.

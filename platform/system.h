@@ -1,9 +1,9 @@
-#pragma once
+// system.h -- what the program needs of its operating system, the same on
+// every one: files read and written byte for byte, a stack deep enough for
+// the recursion, and the memory the process may still take. Each system has
+// one source behind this header, chosen in the build file.
 
-// What the program needs of its operating system, the same on every one:
-// files read and written byte for byte, a stack deep enough for the
-// recursion, and the memory the process may still take. Each system has one
-// source behind this header, chosen in the build file.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -19,12 +19,12 @@ namespace evaluate::detail
 class binary_file
 {
 public:
-    // An existing file, for reading.
+    // Opens an existing file for reading.
     static binary_file open_for_reading(const char* path);
-    // A file created, or emptied if it exists, for writing.
+    // Creates a file, or empties it if it exists, for writing.
     static binary_file create_for_writing(const char* path);
 
-    ~binary_file();
+    ~binary_file() { close(); }
     binary_file(const binary_file&) = delete;
     binary_file& operator=(const binary_file&) = delete;
 
@@ -98,12 +98,14 @@ private:
 };
 
 // Calls function(stack, context) on a fresh stack of stack_bytes bytes, in
-// the caller's floating-point mode, and returns its result. Only the part of
-// the stack that the function reaches costs memory. Where the address space
-// has no room for the stack while other calls hold theirs, it waits until it
-// has; only where it has none with no other call holding one does the
-// function get fewer bytes, as many as the system grants. A function that
-// calls it again may wait for its own stack.
+// the caller's floating-point mode, and returns its result. It is there for
+// the evaluator's recursion, which takes stack for every open bracket: a
+// million of them need more than the few megabytes of a thread's own stack.
+// Only the part of the stack that the function reaches costs memory. Where
+// the address space has no room for the stack while other calls hold theirs,
+// it waits until it has; only where it has none with no other call holding
+// one does the function get fewer bytes, as many as the system grants. A
+// function that calls it again may wait for its own stack.
 double call_on_stack(std::size_t stack_bytes,
                      double (*function)(const stack_extent& stack, void* context),
                      void* context);
@@ -123,6 +125,12 @@ double call_on_stack(std::size_t stack_bytes, Function& function)
 // Calls of call_on_stack waiting for another's stack to be released, for
 // tests that make a call wait.
 std::size_t calls_waiting_for_a_stack();
+
+// What is left under a limit once used is taken: none where used reaches it.
+inline std::uint64_t left_under(std::uint64_t limit, std::uint64_t used)
+{
+    return limit > used ? limit - used : 0;
+}
 
 // Bytes this process may still take before it reaches a memory cap set on it
 // from outside, such as a control group's limit; the largest value where no

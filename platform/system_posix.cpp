@@ -1,3 +1,7 @@
+// system_posix.cpp -- the operating system's side on POSIX systems: files
+// through descriptors, the deep stack as a thread's, and the memory cap of a
+// Linux control group.
+
 #include "system.h"
 
 #include <fcntl.h>
@@ -26,11 +30,6 @@ binary_file binary_file::open_for_reading(const char* path)
 binary_file binary_file::create_for_writing(const char* path)
 {
     return binary_file(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-}
-
-binary_file::~binary_file()
-{
-    close();
 }
 
 bool binary_file::close()
@@ -112,22 +111,18 @@ void* run(void* argument)
     return nullptr;
 }
 
-// The smallest stack worth a thread of its own, and what this thread's frames
-// and the program's own may already have taken of the stack it runs on.
-constexpr std::size_t smallest_stack = std::size_t{1} << 20;
-constexpr std::size_t stack_in_use = std::size_t{256} << 10;
-
-// Room left on the calling thread's stack, as far as its limit tells.
+// Room left on the calling thread's stack, as far as its limit tells: 8 MiB,
+// the usual limit, where it has none.
 std::size_t room_on_this_stack()
 {
     rlimit limit;
     std::size_t size = smallest_stack * 8;
     if (getrlimit(RLIMIT_STACK, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
         size = limit.rlim_cur;
-    return size > stack_in_use ? size - stack_in_use : 0;
+    return left_under(size, stack_margin);
 }
 
-// A stack of size bytes, reserved but not yet backed by memory, with a guard
+// Reserves a stack of size bytes, not yet backed by memory, with a guard
 // page at its far end. Beyond its first megabyte, which is all that most
 // evaluations touch, it asks for large pages: deep recursion then takes one
 // page fault for every 2 MiB instead of one for every 4 KiB.

@@ -1,3 +1,7 @@
+// system_win32.cpp -- the operating system's side on Windows: files through
+// handles, the deep stack as a thread's, and the memory limits of the job
+// object the process runs in.
+
 #include "system.h"
 
 #include <windows.h>
@@ -49,11 +53,6 @@ binary_file binary_file::create_for_writing(const char* path)
 {
     return binary_file(from_handle(CreateFileA(
         path, GENERIC_WRITE, shared, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
-}
-
-binary_file::~binary_file()
-{
-    close();
 }
 
 bool binary_file::close()
@@ -111,7 +110,8 @@ bool binary_file::may_hold_more_than(std::uint64_t bytes) const
         return false;
     LARGE_INTEGER size;
     return GetFileType(handle_of(handle)) != FILE_TYPE_DISK ||
-           !GetFileSizeEx(handle_of(handle), &size) || static_cast<std::uint64_t>(size.QuadPart) > bytes;
+           !GetFileSizeEx(handle_of(handle), &size) ||
+           static_cast<std::uint64_t>(size.QuadPart) > bytes;
 }
 
 bool binary_file::write(const char* from, std::size_t size)
@@ -149,12 +149,6 @@ DWORD WINAPI run(void* argument)
     return 0;
 }
 
-// The smallest stack worth a thread of its own, and what the guard pages at
-// the end of the calling thread's stack and the function's own frames take
-// beyond what it counts.
-constexpr std::size_t smallest_stack = std::size_t{1} << 20;
-constexpr std::size_t stack_margin = std::size_t{256} << 10;
-
 // Room left on the calling thread's stack: from here down to the start of
 // its reservation, which is the lowest address it may grow to.
 std::size_t room_on_this_stack()
@@ -165,12 +159,7 @@ std::size_t room_on_this_stack()
         return 0;
     const std::size_t below =
         static_cast<std::size_t>(&here - static_cast<const char*>(region.AllocationBase));
-    return below > stack_margin ? below - stack_margin : 0;
-}
-
-std::uint64_t left_under(std::uint64_t limit, std::uint64_t used)
-{
-    return limit > used ? limit - used : 0;
+    return left_under(below, stack_margin);
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+// text_input.h -- the input as a 32-bit Windows text-mode stream reads it,
+// and the sources its bytes come from.
+
 #pragma once
 
 #include <cassert>
@@ -12,11 +15,13 @@
 namespace evaluate::detail
 {
 
-// Where a text_input's bytes come from.
+// Where a text_input's bytes come from. A file and bytes in memory are both
+// sources, so that the program's input and the library's are read by the same
+// evaluator, through the same buffer and refills, and give the same value.
 class byte_source
 {
 public:
-    // Up to size bytes; 0 at the end or on an error.
+    // Reads up to size bytes; 0 at the end or on an error.
     virtual std::size_t read(char* into, std::size_t size) = 0;
 
     // Goes back to the first byte; false where the bytes cannot be read
@@ -101,8 +106,8 @@ public:
     text_input(const text_input&) = delete;
     text_input& operator=(const text_input&) = delete;
 
-    // The next character as 0..255, or end_of_file; once the input has ended,
-    // every further call gives end_of_file again.
+    // Takes the next character, as 0..255, or end_of_file; once the input
+    // has ended, every further call gives end_of_file again.
     int get()
     {
         if (next == end && (stop_reading || !fill(1))) {
@@ -155,8 +160,8 @@ public:
         } while (next == end && fill(1));
     }
 
-    // The next lookahead bytes as read, without taking them; past the end of
-    // the input they read as '\0'. Scanners use it to look at many at once,
+    // Shows the next lookahead bytes as read, without taking them; past the end
+    // of the input they read as '\0'. Scanners use it to look at many at once,
     // and take with skip() only characters other than '\r' and 0x1A.
     const char* peek()
     {
