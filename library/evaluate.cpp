@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 
 #include "evaluator/grammar.h"
@@ -55,9 +56,15 @@ std::unique_ptr<char[]> unfilled_buffer(std::size_t size)
 
 }  // namespace
 
+// Reads through the smallest buffer, on the stack, where the heap has no room
+// for the large one: slower, the same value.
 double input_file::value()
 {
-    const std::unique_ptr<char[]> buffer = unfilled_buffer(text_input::file_buffer_size);
+    const std::unique_ptr<char[]> buffer(new (std::nothrow) char[text_input::file_buffer_size]);
+    if (!buffer) {
+        std::array<char, text_input::smallest_buffer> small;
+        return evaluate_expression(bytes, small);
+    }
     return evaluate_expression(bytes, std::span(buffer.get(), text_input::file_buffer_size));
 }
 
