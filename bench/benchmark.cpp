@@ -206,7 +206,7 @@ std::string escaped(const std::string& text)
 
 // Appends the text that printf would print.
 template <typename... Values>
-void append(std::string& out, const char* format, Values... values)
+void append_formatted(std::string& out, const char* format, Values... values)
 {
     const std::size_t end = out.size();
     out.resize(end + std::snprintf(nullptr, 0, format, values...));
@@ -241,7 +241,7 @@ std::string throughput_chart(const std::vector<chart_row>& rows, const std::stri
     const double height = bottom + 44;
 
     std::string svg;
-    append(svg,
+    append_formatted(svg,
            "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
            "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n"
            "<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n"
@@ -254,7 +254,7 @@ std::string throughput_chart(const std::vector<chart_row>& rows, const std::stri
            height,
            escaped(title).c_str());
     for (std::size_t t = 0; t < std::size(tools); ++t)
-        append(svg,
+        append_formatted(svg,
                "<rect x=\"%.0f\" y=\"36\" width=\"12\" height=\"12\" fill=\"%s\"/>"
                "<text x=\"%.0f\" y=\"46\">%s</text>\n",
                12 + 100.0 * t,
@@ -263,7 +263,7 @@ std::string throughput_chart(const std::vector<chart_row>& rows, const std::stri
                escaped(tools[t].name).c_str());
     for (int decade = low; decade <= high; ++decade) {
         const double x = x_of(std::pow(10, decade));
-        append(svg,
+        append_formatted(svg,
                "<line x1=\"%.1f\" y1=\"%.0f\" x2=\"%.1f\" y2=\"%.0f\" stroke=\"#d0d0d0\"/>"
                "<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%g</text>\n",
                x,
@@ -274,7 +274,7 @@ std::string throughput_chart(const std::vector<chart_row>& rows, const std::stri
                bottom + 16,
                std::pow(10, decade));
     }
-    append(svg,
+    append_formatted(svg,
            "<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#404040\"/>\n"
            "<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">MB/s, logarithmic scale</text>\n",
            left,
@@ -285,14 +285,14 @@ std::string throughput_chart(const std::vector<chart_row>& rows, const std::stri
            bottom + 36);
     double y = top + row_gap / 2;
     for (const chart_row& row : rows) {
-        append(svg,
+        append_formatted(svg,
                "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\">%s</text>\n",
                left - 8,
                y + row.bars.size() * bar_step / 2 + 2,
                escaped(row.input).c_str());
         for (const bar& b : row.bars) {
             const double end = x_of(b.megabytes_per_second);
-            append(svg,
+            append_formatted(svg,
                    "<rect x=\"%.0f\" y=\"%.1f\" width=\"%.1f\" height=\"%.0f\" fill=\"%s\"/>"
                    "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\">%s</text>\n",
                    left,
