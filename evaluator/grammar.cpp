@@ -156,54 +156,74 @@ struct bytes_start {
     static bool rewind() { return true; }
 };
 
-// The value, and whether a bracket was refused for want of stack where a
-// full one would have held it.
+// Where an evaluation ended, and whether a bracket was refused for want of
+// stack where a full one would have held it.
 struct evaluation {
-    double value;
+    expression_end end;
     bool stack_ran_short;
 };
 
-// Inlined, so that the caller's stack budget is folded into the code.
+// Inlined, so that the caller's stack budget is folded into the code, and
+// what the caller does not ask for is never computed.
 template <class Start>
 [[gnu::always_inline]] inline evaluation evaluate_on(const stack_extent& stack, const Start& start)
 {
     const extended_mode mode;
     parse_state p{start(), nesting_budget(stack)};
     const double value = expr(p);
-    return {value, p.nesting.stack_ran_short()};
+    const bool stack_ran_short = p.nesting.stack_ran_short();
+    return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()},
+            stack_ran_short};
 }
 
 // On the deep stack: out of line, so that a short call makes no room for it.
 template <class Start>
-[[gnu::noinline]] double evaluate_deep(const Start& start)
+[[gnu::noinline]] expression_end evaluate_deep(const Start& start)
 {
-    auto deep = [&start](const stack_extent& stack) { return evaluate_on(stack, start).value; };
-    return call_on_stack(nesting_budget::full_stack, deep);
+    expression_end end{};
+    auto deep = [&start, &end](const stack_extent& stack) {
+        end = evaluate_on(stack, start).end;
+        return end.value;
+    };
+    call_on_stack(nesting_budget::full_stack, deep);
+    return end;
 }
 
 // Short input is tried on the caller's stack first, and again on the deep
 // stack only where that ran short; long input goes to the deep stack at once.
+// Inlined into each entry, so that one that wants the value alone pays for
+// nothing else.
 template <class Start>
-double evaluate(const Start& start, bool long_input)
+[[gnu::always_inline]] inline expression_end evaluate(const Start& start, bool long_input)
 {
     if (long_input)
         return evaluate_deep(start);
     const evaluation shallow = evaluate_on(stack_extent::from_here(callers_stack), start);
     if (!shallow.stack_ran_short || !start.rewind())
-        return shallow.value;
+        return shallow.end;
     return evaluate_deep(start);
 }
 
 }  // namespace
 
-double evaluate_expression(byte_source& source, std::span<char> buffer)
+expression_end evaluate_to_end(byte_source& source, std::span<char> buffer)
 {
     return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try));
 }
 
-double evaluate_expression(std::string_view bytes, std::span<char> buffer)
+expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer)
 {
     return evaluate(bytes_start{bytes, buffer}, bytes.size() > worth_a_second_try);
+}
+
+double evaluate_expression(byte_source& source, std::span<char> buffer)
+{
+    return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try)).value;
+}
+
+double evaluate_expression(std::string_view bytes, std::span<char> buffer)
+{
+    return evaluate(bytes_start{bytes, buffer}, bytes.size() > worth_a_second_try).value;
 }
 
 }  // namespace evaluate::detail

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -23,5 +24,20 @@ double evaluate_expression(byte_source& source, std::span<char> buffer);
 // The same for bytes in memory, copied into buffer, which has room for them
 // and text_input::lookahead more.
 double evaluate_expression(std::string_view bytes, std::span<char> buffer);
+
+// Where an evaluation ended: its value; the bytes of the input before the
+// first character the expression did not take (CR LF counts two, and a 0x1A
+// that ended the input is counted as taken); whether the input had ended
+// there; and whether a bracket was refused at the nesting limit.
+struct expression_end {
+    double value;
+    std::uint64_t taken;
+    bool input_ended;
+    bool nesting_limit;
+};
+
+// The same evaluations, telling where they ended.
+expression_end evaluate_to_end(byte_source& source, std::span<char> buffer);
+expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer);
 
 }  // namespace evaluate::detail

@@ -44,8 +44,10 @@ public:
     // Opens a bracket; false, opening none, where one more would pass the limit.
     bool enter()
     {
-        if (open == limit && !raise_limit())
+        if (open == limit && !raise_limit()) {
+            refused = true;
             return false;
+        }
         ++open;
         return true;
     }
@@ -54,6 +56,10 @@ public:
     // Whether a bracket was refused for want of stack, where a full stack
     // would have held it.
     bool stack_ran_short() const { return ran_short; }
+
+    // Whether a bracket was refused at the limit itself, which no larger
+    // stack would raise.
+    bool limit_reached() const { return refused && !ran_short; }
 
 private:
     bool raise_limit();
@@ -64,6 +70,7 @@ private:
     std::size_t stack_limit;
     bool raised = false;
     bool ran_short = false;
+    bool refused = false;
 };
 
 }  // namespace evaluate::detail

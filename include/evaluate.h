@@ -7,6 +7,7 @@
 //
 //     evaluate::line("2+3*4")   // "1.40000000000000E+0001"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,28 @@ double value(std::string_view input) noexcept;
 // The line the program writes for a value, without its line end:
 // "1.40000000000000E+0001" for 14.
 std::string line(double value);
+
+// What ended an expression. No rule reports an error: the first character
+// that none takes ends the expression, and nothing after it is read.
+enum class ending : unsigned char {
+    character,      // a character no rule takes after an operand: input[length]
+    line_end,       // a line end (LF, or CR LF) outside brackets, at input[length]
+    end_of_file,    // the byte 0x1A, which ends a text-mode file, at input[length]
+    end_of_input,   // the end of the bytes: length is their size
+    nesting_limit,  // an opening bracket beyond the nesting limit: the value is NaN
+};
+
+// A value and where its expression ended: it took the first `length` bytes
+// of the input.
+struct evaluation {
+    double value;
+    std::size_t length;
+    evaluate::ending ending;
+};
+
+// value(input), and where the expression ended, from the same evaluation.
+// Never throws.
+evaluation evaluation_of(std::string_view input) noexcept;
 
 // line(value(input)): the line the program writes for an input.txt holding
 // these bytes, without its line end.

@@ -29,6 +29,41 @@ double value(std::string_view input) noexcept
     return evaluate_expression(bytes, buffer);
 }
 
+namespace
+{
+
+// Names what ended the expression, from where it ended in the bytes. The
+// input reads CR LF as one LF, and a put-back LF stands where the LF does:
+// the CR before it belongs to the line end. A 0x1A that ended the input is
+// counted as read.
+evaluation with_ending(std::string_view input, const expression_end& end)
+{
+    std::size_t length = end.taken;
+    if (end.nesting_limit)
+        return {end.value, length, ending::nesting_limit};
+    if (end.input_ended) {
+        if (length > 0 && input[length - 1] == '\x1A')
+            return {end.value, length - 1, ending::end_of_file};
+        return {end.value, length, ending::end_of_input};
+    }
+    if (input[length] != '\n')
+        return {end.value, length, ending::character};
+    if (length > 0 && input[length - 1] == '\r')
+        --length;
+    return {end.value, length, ending::line_end};
+}
+
+}  // namespace
+
+evaluation evaluation_of(std::string_view input) noexcept
+{
+    std::array<char, memory_buffer_size> buffer;
+    if (input.size() <= memory_buffer_size - text_input::lookahead)
+        return with_ending(input, evaluate_to_end(input, buffer));
+    memory_bytes bytes(input);
+    return with_ending(input, evaluate_to_end(bytes, buffer));
+}
+
 std::string line(double value)
 {
     return scientific_line(value);

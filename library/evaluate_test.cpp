@@ -63,6 +63,72 @@ TEST(library, value_is_the_double_the_program_computes)
     EXPECT_EQ(std::bit_cast<std::uint64_t>(evaluate::value("0/0")), 0xFFF8000000000000);
 }
 
+// Where the expression ended, for the surprises the README lists and for
+// input long enough to be streamed or to go to the deep stack at once: the
+// length and the ending, and the value that value() gives.
+TEST(library, tells_where_the_expression_ended)
+{
+    using evaluate::ending;
+    struct expected_end {
+        std::string input;
+        std::size_t length;
+        ending why;
+    };
+    const std::string long_sum = repeat("1+", 3000) + "1";         // streamed through the buffer
+    const std::string longer_sum = repeat("1+", 150000) + "1";     // on the deep stack at once
+    const expected_end cases[] = {
+        {"2+3*4", 5, ending::end_of_input},
+        {"", 0, ending::end_of_input},
+        {"2+3 abc", 4, ending::character},
+        {"2(3)", 1, ending::character},
+        {"abc", 0, ending::character},
+        {"\t2+2", 0, ending::character},
+        {"2\t+2", 1, ending::character},
+        {"\xEF\xBB\xBF" "2+2", 0, ending::character},
+        {"2* (3)", 3, ending::character},
+        {"(2) + 1", 3, ending::character},
+        {"1+2\r3", 3, ending::character},
+        {std::string("1+2\0+3", 6), 3, ending::character},
+        {"2+\n3", 2, ending::line_end},
+        {"1+2\r\n+3", 3, ending::line_end},
+        {"(1)\r\n", 3, ending::line_end},
+        {"(2\n+3", 5, ending::end_of_input},
+        {"(2a+1)", 5, ending::character},
+        {"(1+2", 4, ending::end_of_input},
+        {"(1+2\r\n", 6, ending::end_of_input},
+        {"1+2\x1A+3", 3, ending::end_of_file},
+        {"(1+\x1A", 3, ending::end_of_file},
+        {"\x1A", 0, ending::end_of_file},
+        {long_sum + " x", long_sum.size() + 1, ending::character},
+        {long_sum + "\r\n", long_sum.size(), ending::line_end},
+        {longer_sum + "\x1A", longer_sum.size(), ending::end_of_file},
+        {longer_sum, longer_sum.size(), ending::end_of_input}};
+    for (const auto& [input, length, why] : cases) {
+        const evaluate::evaluation e = evaluate::evaluation_of(input);
+        EXPECT_EQ(e.length, length) << input.substr(0, 20);
+        EXPECT_EQ(e.ending, why) << input.substr(0, 20);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(e.value),
+                  std::bit_cast<std::uint64_t>(evaluate::value(input)))
+            << input.substr(0, 20);
+    }
+}
+
+// The nesting limit ends an expression with NaN wherever its brackets close;
+// a bracket refused only for want of the caller's stack does not count.
+TEST(library, tells_of_the_nesting_limit)
+{
+    if (const std::string unavailable = deep_recursion_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const evaluate::evaluation beyond = evaluate::evaluation_of(nested(1000001, "1"));
+    EXPECT_EQ(beyond.ending, evaluate::ending::nesting_limit);
+    EXPECT_TRUE(std::isnan(beyond.value));
+    const std::string deep = nested(1000000, "1") + "x";
+    const evaluate::evaluation within = evaluate::evaluation_of(deep);
+    EXPECT_EQ(within.ending, evaluate::ending::character);
+    EXPECT_EQ(within.length, deep.size() - 1);
+    EXPECT_EQ(within.value, 1);
+}
+
 // Deep input starts over on a stack of its own, with the program's limit; a
 // thread with a small stack of its own can call it.
 TEST(library, nests_as_deep_as_the_program)

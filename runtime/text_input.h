@@ -177,6 +177,9 @@ public:
         next += n;
     }
 
+    // Whether the input has ended: get() has given end_of_file.
+    bool has_ended() const { return ended; }
+
     // How many bytes of the source come before the next character.
     std::uint64_t position() const { return bytes_before_buffer + (next - buffer); }
 
