@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace evaluate::detail
@@ -14,6 +16,14 @@ namespace evaluate::detail
 // values. The same whatever the floating-point mode, and it raises no
 // exception flag.
 std::string scientific_line(double value);
+
+// The length of the longest line: 23 characters, as "-1.#QNAN000000000E+0000"
+// or "-1.40000000000000E+0001".
+constexpr std::size_t longest_line = 23;
+
+// Writes scientific_line(value) into text, with no allocation, and returns
+// its length.
+std::size_t write_scientific_line(double value, std::span<char, longest_line> text);
 
 // The 17 most significant digits of a finite magnitude, correctly rounded
 // (a tie to even), as the integer they make, from 10^16 to 10^17 - 1, and the
