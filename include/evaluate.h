@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace evaluate
 {
@@ -25,6 +26,16 @@ double value(std::string_view input) noexcept;
 // The line the program writes for a value, without its line end:
 // "1.40000000000000E+0001" for 14.
 std::string line(double value);
+
+// A character is no value: line('5') would be the line of 53.
+template <class Character,
+          class = std::enable_if_t<std::is_same_v<Character, char> ||
+                                   std::is_same_v<Character, signed char> ||
+                                   std::is_same_v<Character, unsigned char> ||
+                                   std::is_same_v<Character, wchar_t> ||
+                                   std::is_same_v<Character, char16_t> ||
+                                   std::is_same_v<Character, char32_t>>>
+std::string line(Character) = delete;
 
 // What ended an expression. No rule reports an error: the first character
 // that none takes ends the expression, and nothing after it is read.

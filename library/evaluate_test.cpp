@@ -52,6 +52,15 @@ TEST(library, writes_the_line_for_a_value)
     for (const auto& [value, line] : lines) EXPECT_EQ(evaluate::line(value), line) << value;
 }
 
+// A character converts to double silently; the library
+// refuses it, and takes numbers and bytes as before.
+template <class Argument>
+constexpr bool line_takes = requires(Argument a) { evaluate::line(a); };
+static_assert(!line_takes<char> && !line_takes<signed char> && !line_takes<unsigned char>);
+static_assert(!line_takes<wchar_t> && !line_takes<char16_t> && !line_takes<char32_t>);
+static_assert(line_takes<double> && line_takes<int> && line_takes<float>);
+static_assert(line_takes<const char*> && line_takes<std::string> && line_takes<std::string_view>);
+
 TEST(library, value_is_the_double_the_program_computes)
 {
     EXPECT_EQ(evaluate::value("2+3*4"), 14);
