@@ -1,4 +1,6 @@
-# What installs, in two parts that package apart: the program with its
+# install.cmake -- the install rules.
+
+# Installs two parts that package apart: the program with its
 # manual and documents; and for development the library, its header and the
 # files that find it, a CMake package giving evaluate::evaluate and a
 # pkg-config file.
