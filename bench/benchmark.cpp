@@ -13,7 +13,6 @@
 #include <evaluate.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
