@@ -1,9 +1,10 @@
-// main.cpp -- the evaluate program: evaluates the arithmetic expression in
-// "input.txt" and writes its value to "output.txt" as one line in a fixed
-// scientific notation: "2+3*4" gives "1.40000000000000E+0001". It says nothing
-// and exits with 0, but where "output.txt" cannot be written: then one line on
-// standard error tells why, and the status is 1, so that no script takes an
-// old result for the new.
+// main.cpp -- the evaluate program: evaluates the expression in "input.txt"
+// and writes its value to "output.txt" as one line: "2+3*4" gives
+// "1.40000000000000E+0001".
+
+// Says nothing and exits with 0, but where "output.txt" cannot be written:
+// then one line on standard error tells why and the status is 1, so that no
+// script takes an old result for the new.
 
 #include <cstdio>
 #include <string>
@@ -31,7 +32,7 @@ constexpr std::string_view usage =
     "\n"
     "The manual: man evaluate.\n";
 
-// Shows text on standard output; 0, or 1 where it could not be shown.
+// Shows text on standard output; returns 0, or 1 where it could not.
 int show(std::string_view text)
 {
     const bool shown =
@@ -39,7 +40,7 @@ int show(std::string_view text)
     return shown ? 0 : 1;
 }
 
-// Writes the one message, and gives the status that tells a script the
+// Writes the one message and returns the status that tells a script the
 // result is not there.
 int cannot_write(const std::string& reason)
 {
@@ -54,8 +55,7 @@ int cannot_write(const std::string& reason)
 // and writes its line. The files close in the opposite order.
 int main(int argc, char** argv)
 {
-    // Asked the usual way for help or the version, it shows that and touches
-    // no file; any other argument is ignored.
+    // Shows help or the version, touching no file; ignores any other argument.
     if (argc == 2 && std::string_view(argv[1]) == "--help")
         return show(usage);
     if (argc == 2 && std::string_view(argv[1]) == "--version")

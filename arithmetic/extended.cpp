@@ -1,5 +1,5 @@
-// extended.cpp -- the steps of the x87 FPU's arithmetic that leave the
-// unit's fast path: specials, subnormals, and results beyond a double.
+// extended.cpp -- the x87 steps off the fast path: specials, subnormals, and
+// results beyond a double.
 
 #include "extended.h"
 
@@ -17,14 +17,15 @@ namespace x87
 namespace
 {
 
-// Zero or a normal double: the unit loads it at full speed.
+// Tests for zero or a normal double, which the x87 FPU loads at full speed.
 bool ordinary(double x)
 {
     const std::uint64_t biased = exponent_field(x);
     return biased != 0x7FF && (biased != 0 || x == 0);
 }
 
-// Whether a finite result stores as a double without overflow or underflow.
+// Tests whether a finite result stores as a double without overflow or
+// underflow.
 bool fits_double(long double result)
 {
     const long double magnitude = std::fabs(result);
@@ -36,12 +37,12 @@ bool subnormal(double x)
     return std::fpclassify(x) == FP_SUBNORMAL;
 }
 
-// With an infinite or NaN operand, or a zero divisor, the unit's result needs
-// no rounding, and plain double arithmetic gives the same bits: the same
-// infinities and signed zeros, and the same NaN, for an invalid operation the
-// indefinite one, else the NaN operand quieted. Two NaNs the unit chooses
-// between by their significands, and subnormal operands double arithmetic may
-// handle slowly; those stay in software.
+// Tests whether double arithmetic gives the x87 FPU's bits: with an infinite
+// or NaN operand, or a zero divisor, the result needs no rounding, and both
+// give the same infinities, signed zeros and NaN (the default NaN for an
+// invalid operation, else the NaN operand quieted). Two NaNs, which the x87
+// FPU picks between by significand, and subnormals, which double arithmetic
+// may handle slowly, stay in software.
 bool exact_in_double(double a, double b, bool zero_divisor)
 {
     const bool special = !std::isfinite(a) || !std::isfinite(b) || zero_divisor;
@@ -50,7 +51,7 @@ bool exact_in_double(double a, double b, bool zero_divisor)
 
 }  // namespace
 
-// A quotient by zero is special as well: the unit takes an assist for it.
+// Treats a quotient by zero as special too: the x87 FPU takes an assist for it.
 template <class Operation>
 double in_general(double a, double b, Operation operation)
 {

@@ -1,5 +1,5 @@
-// extended.h -- the x87 FPU's extended arithmetic, on the unit or in software,
-// and the floating-point mode it runs in.
+// extended.h -- the x87 FPU's extended arithmetic, on the x87 FPU or in
+// software, and the floating-point mode it runs in.
 
 #pragma once
 
@@ -17,28 +17,25 @@
 namespace evaluate::detail
 {
 
-// Each step's result, each number and each divisor is rounded to a double
-// where it is stored. A compiler that evaluates double expressions at a wider
-// precision (FLT_EVAL_METHOD 2, 32-bit x86 without SSE2) keeps them unrounded
-// and changes results in the last bit.
+// Requires double expressions in double: every step's result, number and
+// divisor is rounded to a double where it is stored, and excess precision
+// (FLT_EVAL_METHOD 2, 32-bit x86 without SSE2) would change the last bit.
 static_assert(FLT_EVAL_METHOD == 0 || FLT_EVAL_METHOD == 1,
               "double expressions must be evaluated in double");
 
-// The program keeps faith with the x87 FPU, whose every product, quotient, sum and
-// difference keeps a 64-bit significand (round to nearest, ties to even) until
-// the result is stored as a double. The build finds out whether long double
-// is that format here (x86, with GCC or clang) and sets EXTENDED_ON_X87 to 1
-// where it is and software arithmetic is not asked for; with 0 the same
-// arithmetic is done in software.
+// The x87 FPU keeps every sum, difference, product and quotient to a 64-bit
+// significand (round to nearest, ties to even) until it is stored as a double.
+// The build sets EXTENDED_ON_X87 to 1 where long double is that format (x86,
+// GCC or clang) and software arithmetic is not asked for; with 0 the same
+// arithmetic runs in software.
 #if !defined(EXTENDED_ON_X87)
 #error "the build sets EXTENDED_ON_X87"
 #endif
 
-// The mode the arithmetic runs in, for as long as this lives: round to
-// nearest, every exception masked and, on the x87 unit, a 64-bit significand,
-// as the systems built for start a program. The caller's mode comes back at
-// the end, and so do its exception flags, without those the evaluation
-// raised, so code that calls the evaluator keeps its own.
+// Sets the arithmetic's mode for as long as this lives: round to nearest,
+// every exception masked and, on the x87 FPU, a 64-bit significand, as the
+// target systems start a program. Restores the caller's mode and exception
+// flags at the end, dropping those the evaluation raised.
 class extended_mode
 {
 public:
@@ -49,12 +46,11 @@ public:
 
 private:
 #if defined(__GNUC__) && (defined(__i386__) || defined(__x86_64__))
-    // On x86 the mode is two registers, the x87 unit's control word and the
-    // SSE unit's MXCSR, which holds its flags too; each is read, and written
-    // only where it is not already as needed. The x87 unit's flags, in its
-    // status word, are cleared at the end where the evaluation raised one.
-    // This takes a few instructions where fegetenv and fesetenv, which store
-    // and load the x87 unit's whole environment, take hundreds of cycles.
+    // On x86 the mode is the x87 control word and SSE's MXCSR (which holds
+    // SSE's flags too); each is written only where it differs. The x87 flags,
+    // in the status word, are cleared at the end where the evaluation raised
+    // one. A few instructions, where fegetenv and fesetenv, which store and
+    // load the whole x87 environment, take hundreds of cycles.
     static constexpr std::uint16_t x87_flags = 0x3F;  // IE DE ZE OE UE PE
     static constexpr std::uint16_t x87_precision_and_rounding = 0xF00;
     static constexpr std::uint16_t x87_needed = 0x33F;  // 64 bits, to nearest, all masked
@@ -135,8 +131,8 @@ inline extended_mode::~extended_mode()
         set_x87_control(callers_control);
 }
 #else
-// Elsewhere the environment is a register or two, and the default one is the
-// mode needed.
+// Elsewhere the environment is a register or two, and its default is the mode
+// needed.
 inline extended_mode::extended_mode()
 {
     std::fegetenv(&callers);
@@ -152,8 +148,8 @@ inline extended_mode::~extended_mode()
 #if !EXTENDED_ON_X87
 using extended = soft_extended;
 
-// Computes a + b, a - b, a * b or a / b, as operation says, in extended
-// precision and stores it as a double.
+// Computes a + b, a - b, a * b or a / b in extended precision and rounds it
+// to a double.
 template <class Operation>
 inline double extended_step(double a, double b, Operation operation)
 {
@@ -163,11 +159,11 @@ inline double extended_step(double a, double b, Operation operation)
 #else
 using extended = long double;
 
-// The unit takes a microcode assist of hundreds of cycles to load a subnormal
-// double, to compute with an infinity or a NaN, to divide by zero, and to
-// store a result that overflows or underflows a double. A step whose operands
-// are far enough from those cases goes to the unit at once; any other is
-// looked at closely, and one that would be slow is done without the unit,
+// The x87 FPU takes a microcode assist of hundreds of cycles to load a
+// subnormal double, to compute with an infinity or a NaN, to divide by zero
+// and to store a result that overflows or underflows a double. A step whose
+// operands are far from those cases runs on the x87 FPU at once; any other
+// is looked at out of line, and one that would be slow is done without it,
 // with the same bits.
 namespace x87
 {
@@ -179,9 +175,9 @@ inline std::uint64_t exponent_field(double x)
     return std::bit_cast<std::uint64_t>(x) >> 52 & 0x7FF;
 }
 
-// Whether the exponents of a and b both lie in [low, low + size), size a
-// power of two: offset to start from 0, neither has a bit from size up. Zero
-// and the specials lie outside every such range.
+// Tests whether the exponents of a and b both lie in [low, low + size), size
+// a power of two: offset to start from 0, neither has a bit from size up.
+// Zeros and specials lie outside every such range.
 template <int low, int size>
 inline bool both_within(double a, double b)
 {
@@ -190,21 +186,20 @@ inline bool both_within(double a, double b)
     return ((exponent_field(a) - start) | (exponent_field(b) - start)) < size;
 }
 
-// Sums of such operands stay below 2^513, and a sum that is not zero is a
+// Tests for addends whose sum stays below 2^513 and, unless zero, is a
 // multiple of 2^-564, far above the smallest normal double.
 inline bool addends(double a, double b)
 {
     return both_within<-512, 1024>(a, b);
 }
 
-// Products and quotients of such operands lie between 2^-512 and 2^512.
+// Tests for factors whose product or quotient lies between 2^-512 and 2^512.
 inline bool factors(double a, double b)
 {
     return both_within<-256, 512>(a, b);
 }
 
-// Whether the unit is fast on a and b for operation: factors for a product
-// or a quotient, addends for a sum or a difference.
+// Tests whether the x87 FPU is fast on a and b for operation.
 template <class Operation>
 inline bool fast_operands(double a, double b)
 {
@@ -215,22 +210,22 @@ inline bool fast_operands(double a, double b)
         return addends(a, b);
 }
 
-// An infinite or NaN a with a normal b: once the running value has become
-// infinite or NaN it mostly stays so, and plain double arithmetic gives the
-// unit's bits for it without a call.
+// Tests for an infinite or NaN a with a normal b: a running value that has
+// become infinite or NaN mostly stays so, and double arithmetic gives the
+// x87 FPU's bits for it without a call.
 inline bool special_and_normal(double a, double b)
 {
     return exponent_field(a) == 0x7FF && exponent_field(b) - 1 < 0x7FE;
 }
 
-// Computes the step out of line, with the unit's bits: on the unit where that
-// is fast, else in double arithmetic or in software.
+// Computes the step out of line with the x87 FPU's bits: on the x87 FPU
+// where that is fast, else in double arithmetic or in software.
 template <class Operation>
 [[gnu::cold]] double in_general(double a, double b, Operation operation);
 
-// a + b or a - b, as subtract says, taking no branch on it: where b is neither
-// zero nor special, a - b is a + (-b), also for an infinite or NaN a. Any
-// other b keeps the two apart.
+// Computes a + b or a - b, as subtract says, with no branch on it: for a b
+// neither zero nor special, a - b is a + (-b), also for an infinite or NaN a.
+// Any other b keeps the two apart.
 struct plus_or_minus {
     bool subtract;
 
@@ -249,10 +244,10 @@ inline double in_general(double a, double b, plus_or_minus operation)
 
 }  // namespace x87
 
-// Computes a + b, a - b, a * b or a / b, as operation says, in extended
-// precision and stores it as a double: on the unit at once where it is fast
-// on the operands, in double arithmetic for an infinite or NaN a with a
-// normal b, out of line in any other case.
+// Computes a + b, a - b, a * b or a / b in extended precision and rounds it
+// to a double: on the x87 FPU at once where it is fast on the operands, in
+// double arithmetic for an infinite or NaN a with a normal b, else out of
+// line.
 template <class Operation>
 inline double extended_step(double a, double b, Operation operation)
 {
@@ -292,8 +287,8 @@ inline double sum_or_difference(double a, double b, bool subtract)
 #endif
 }
 
-// The NaN the unit produces for an invalid operation such as 0/0: quiet, with
-// its sign bit set. Written out because compilers fold 0.0/0.0 to a positive NaN.
+// The x87 FPU's default NaN for an invalid operation such as 0/0: quiet, sign
+// set. Written out because compilers fold 0.0/0.0 to a positive NaN.
 inline constexpr double default_nan = -std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace evaluate::detail

@@ -1,5 +1,5 @@
-// The steps of a calculation on two doubles, which leave the unit for the
-// software type where the unit would be slow, against the unit itself.
+// extended_steps_test.cpp -- the x87 steps on two doubles, which leave the
+// x87 FPU where it would be slow, against the x87 FPU itself.
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,8 @@ std::string describe(operation op, double a, double b)
     return describe(double_operand(a)) + ' ' + symbol(op) + ' ' + describe(double_operand(b));
 }
 
-// Every step keeps 64 bits on the unit only where the system starts it in
-// extended precision, as Linux does: 1 + 2^-63 is exact there, and 1 + 2^-64
-// a tie that goes to 1.
+// Checks that the system starts the x87 FPU in extended precision, as Linux
+// does: 1 + 2^-63 is exact there, and 1 + 2^-64 a tie that goes to 1.
 TEST(extended_steps, the_unit_keeps_64_bits)
 {
     volatile long double one = 1;
@@ -48,8 +47,8 @@ TEST(extended_steps, the_unit_keeps_64_bits)
     EXPECT_EQ(one + 0x1p-64L, one);
 }
 
-// Zeros, subnormals, the largest doubles, infinities and NaNs: every case that
-// takes the software path, and the ordinary ones next to them.
+// Covers zeros, subnormals, the largest doubles, infinities and NaNs: every
+// case off the fast path, and the ordinary ones next to them.
 TEST(extended_steps, edge_doubles_give_the_units_bits)
 {
     for (double a : edge_doubles())
@@ -76,15 +75,14 @@ TEST(extended_steps, random_doubles_give_the_units_bits)
         }
 }
 
-// Products and quotients of normal doubles that end below the smallest
-// normal double or above the largest round twice on the unit, to 64 bits and
-// then to the double, which a single rounding of the exact result gets wrong
-// now and then.
+// Products and quotients of normal doubles beyond the normal range round
+// twice on the x87 FPU, to 64 bits and then to a double, which a single
+// rounding of the exact result now and then gets wrong.
 TEST(extended_steps, results_beyond_the_normal_doubles_round_twice)
 {
-    // Such cases are rare, a few in this many, so the operands are drawn
-    // from the engine's bits by hand: a distribution's results differ from
-    // one C++ library to another, and with them whether any case comes up.
+    // Draws the operands from the engine's bits by hand: such cases are rare,
+    // and a distribution's results differ between C++ libraries, and with
+    // them whether any case comes up.
     std::mt19937_64 random{7};
     const auto significand = [&random] {
         return 1 + std::ldexp(static_cast<double>(random() >> 12), -52);

@@ -1,5 +1,5 @@
-// The extended arithmetic this build does, on the x87 unit or in software,
-// checked on every host.
+// extended_test.cpp -- the extended arithmetic this build does, on the x87
+// FPU or in software, checked on every host.
 
 #include "arithmetic/extended.h"
 

@@ -1,3 +1,6 @@
+// soft_extended.h -- the x87 FPU's 80-bit extended format in integer
+// arithmetic, for hosts whose long double is not that format.
+
 #pragma once
 
 #include <bit>
@@ -8,17 +11,16 @@
 namespace evaluate::detail
 {
 
-// The x87 80-bit extended format computed with integers, for hosts whose long
-// double is not that format. Every sum, difference, product and quotient is
-// the exact result rounded once to a 64-bit significand (nearest, ties to
-// even) over the full 15-bit exponent range, with the x87's signed zeros,
-// infinities and NaNs; every exception is masked, as the unit ran.
+// Rounds every sum, difference, product and quotient once from the exact
+// result to a 64-bit significand (nearest, ties to even) over the full 15-bit
+// exponent range, with the x87 FPU's signed zeros, infinities and NaNs and
+// every exception masked.
 class soft_extended
 {
 public:
     constexpr soft_extended() = default;
 
-    // Exact, subnormal doubles included; a NaN comes in quieted, as the unit loads it.
+    // Converts exactly, subnormals included; quiets a NaN, as the x87 FPU loads it.
     constexpr soft_extended(double value)
     {
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
@@ -50,9 +52,9 @@ public:
         *this = finite(negative, 63 - shift, magnitude << shift);
     }
 
-    // The two words the unit stores: sign and biased exponent, and the
-    // significand with its explicit integer bit. Encodings the unit never
-    // produces, such as unnormals, are not supported.
+    // Builds from the two words the x87 FPU stores: sign and biased exponent,
+    // and the significand with its explicit integer bit. Unnormals and other
+    // encodings the x87 FPU never produces are not supported.
     static constexpr soft_extended from_parts(std::uint16_t sign_exponent,
                                               std::uint64_t significand)
     {
@@ -61,8 +63,8 @@ public:
     constexpr std::uint16_t sign_exponent() const { return sign_and_exponent; }
     constexpr std::uint64_t significand() const { return significand_bits; }
 
-    // Rounds once to nearest even, to a subnormal where the value is that small
-    // and to infinity beyond the largest double; a NaN keeps the top of its significand.
+    // Rounds once to nearest even, to a subnormal or to infinity where the value
+    // is out of a double's range; a NaN keeps the top of its significand.
     constexpr operator double() const
     {
         const std::uint64_t sign = std::uint64_t{is_negative()} << 63;
@@ -100,8 +102,8 @@ public:
         return divide(a, b);
     }
 
-    // Mixed operands get overloads of their own: through the implicit
-    // conversion to double, the built-in operators would otherwise match as well.
+    // Overloads mixed operands, which the built-in operators would otherwise
+    // also match through the implicit conversion to double.
     template <class T>
     static constexpr bool exact_operand = std::same_as<T, double> || std::same_as<T, int>;
 
@@ -130,15 +132,14 @@ public:
     requires exact_operand<T>
     friend constexpr soft_extended operator/(T a, soft_extended b) { return soft_extended(a) / b; }
 
-    // Through double these would quietly drop the extended precision, so
-    // they are left out until something needs them.
+    // Deleted: through double these would quietly drop the extended precision.
     friend soft_extended operator-(soft_extended) = delete;
     friend bool operator==(soft_extended, soft_extended) = delete;
     friend void operator<=>(soft_extended, soft_extended) = delete;
 
 private:
-    // An unsigned 128-bit integer as two words, with the few operations the
-    // arithmetic below needs: standard C++ has no integer wider than 64 bits.
+    // An unsigned 128-bit integer as two words, with the few operations needed
+    // here: standard C++ has no integer wider than 64 bits.
     struct wide {
         std::uint64_t high = 0;
         std::uint64_t low = 0;
@@ -171,8 +172,8 @@ private:
         }
         friend constexpr wide operator|(wide a, wide b) { return {a.high | b.high, a.low | b.low}; }
 
-        // For shifts from 0 to 127; a word shifted by 64 would be undefined,
-        // so the bits crossing between the words go in two steps.
+        // Shifts by 0 to 127; the bits crossing words shift in two steps, since
+        // a shift by 64 is undefined.
         constexpr wide shifted_left(int n) const
         {
             return n < 64 ? wide{high << n | low >> 1 >> (63 - n), low << n}
@@ -195,15 +196,16 @@ private:
         std::uint64_t remainder;
     };
 
-    // dividend / divisor for a divisor with its top bit set and a quotient
-    // below 2^64 (dividend.high < divisor): long division in base 2^32,
-    // each digit of the quotient estimated from the divisor's top digit and
-    // then corrected, exactly, by its bottom one.
+    // Divides for a divisor with its top bit set and a quotient below 2^64
+    // (dividend.high < divisor): long division in base 2^32, each quotient
+    // digit estimated from the divisor's top digit, then corrected exactly by
+    // its bottom one.
     static constexpr divided long_divide(wide dividend, std::uint64_t divisor)
     {
         const std::uint64_t divisor_high = divisor >> 32;
         const std::uint64_t divisor_low = divisor & 0xFFFFFFFF;
-        // The quotient digit and remainder of top × 2^32 + digit, top below the divisor.
+        // Returns the quotient digit and remainder of top × 2^32 + digit, top
+        // below the divisor.
         const auto next_digit = [&](std::uint64_t top, std::uint64_t digit) {
             std::uint64_t q = top / divisor_high;
             std::uint64_t r = top - q * divisor_high;
@@ -221,7 +223,7 @@ private:
         return {high.quotient << 32 | low.quotient, low.remainder};
     }
 
-    // The lowest count bits of a word, for count from 0 to 64.
+    // Returns the lowest count bits of a word, count from 0 to 64.
     static constexpr std::uint64_t low_bits(int count)
     {
         return count == 0 ? 0 : ~std::uint64_t{0} >> (64 - count);
@@ -261,10 +263,10 @@ private:
     {
         return {static_cast<std::uint16_t>(sign_bit(negative) | max_biased), integer_bit};
     }
-    // What an invalid operation gives: the unit's "indefinite".
+    // Returns the x87 FPU's default NaN ("indefinite"), an invalid operation's result.
     static constexpr soft_extended default_nan() { return {0xFFFF, integer_bit | quiet_bit}; }
 
-    // A normalized value whose exponent is known to be in range.
+    // Builds a normalized value whose exponent is known to be in range.
     static constexpr soft_extended finite(bool negative, int exponent, std::uint64_t significand)
     {
         return {static_cast<std::uint16_t>(sign_bit(negative) | (exponent + bias)), significand};
@@ -286,7 +288,7 @@ private:
         return {static_cast<std::uint16_t>(sign_and_exponent ^ 0x8000), significand_bits};
     }
 
-    // For a finite nonzero value; an extended subnormal comes out normalized.
+    // Unpacks a finite nonzero value, normalizing an extended subnormal.
     constexpr unpacked unpack() const
     {
         if (biased_exponent() == 0) {
@@ -329,7 +331,7 @@ private:
         return {exponent, kept};
     }
 
-    // The exact value significand × 2^(exponent - 127), rounded to this format.
+    // Rounds the exact value significand × 2^(exponent - 127) to this format.
     static constexpr soft_extended pack(bool negative, int exponent, wide significand)
     {
         const int shift = significand.countl_zero();
@@ -342,7 +344,7 @@ private:
         return finite(negative, r.exponent, r.significand);
     }
 
-    // A NaN operand passes through, quieted; of two, the one with the larger significand.
+    // Passes a NaN operand through, quieted; of two, the one with the larger significand.
     static constexpr soft_extended propagate_nan(soft_extended a, soft_extended b)
     {
         a.significand_bits |= a.is_nan() ? quiet_bit : 0;

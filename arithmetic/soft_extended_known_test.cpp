@@ -1,5 +1,5 @@
-// Answers the x87 unit gave, checked on every host: where long double is not
-// the x87 format, this is the software type's only direct reference.
+// soft_extended_known_test.cpp -- answers the x87 FPU gave, checked on every
+// host: where long double is not the x87 format, soft_extended's only reference.
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ using namespace evaluate::detail;
 namespace
 {
 
-// A double by its bits, or an extended value by its two words.
+// Holds a double by its bits, or an extended value by its two words.
 struct operand {
     bool is_double;
     std::uint64_t bits;
@@ -82,7 +82,7 @@ TEST_P(soft_extended_known_test, gives_the_unit_s_answer)
 }
 
 // clang-format off
-// Invalid operations give the indefinite; NaN operands pass through quieted,
+// Invalid operations give the default NaN; NaN operands pass through quieted,
 // the larger significand winning and, of equal ones, the positive; signed
 // zeros; subnormal doubles load exactly.
 const known_answer special_values[] = {

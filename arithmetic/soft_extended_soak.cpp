@@ -1,10 +1,10 @@
-// The long comparison of the software extended type with the x87 unit:
-// soft_extended_soak [pairs per operation] [seed]. Every pair goes through
-// all four operations; the pairs are drawn in turn from each operand class,
-// and each double operand is also loaded and each result also stored by both
-// sides.
-// Prints the figures per operation and class, and the first mismatches;
-// exits with 1 if there was any.
+// soft_extended_soak.cpp -- the long comparison of soft_extended with the
+// x87 FPU: soft_extended_soak [pairs per operation] [seed].
+//
+// Draws pairs in turn from each operand class and runs each through all four
+// operations, also loading each double operand and storing each result on
+// both sides. Prints the counts per operation and class and the first
+// mismatches; exits with 1 if there was any.
 
 #include <chrono>
 #include <cstdio>

@@ -1,5 +1,5 @@
-// The software extended type against the x87 unit's long double, bit for bit
-// in the extended result and in the double it stores as.
+// soft_extended_test.cpp -- soft_extended against the x87 FPU's long double,
+// bit for bit in the extended result and in the double it stores as.
 
 #include <gtest/gtest.h>
 
@@ -104,9 +104,8 @@ TEST(soft_extended, stores_as_a_double_as_the_unit_does)
     }
 }
 
-// The type's operations are constexpr, and these show that they work in a
-// constant expression. No table is built that way: the number reader finds
-// its tables at run time.
+// Shows that the operations work in a constant expression; no table is built
+// that way, though: the number reader makes its tables at run time.
 static_assert(static_cast<double>(soft_extended(1) / 3.0 * 3.0) == 1.0);
 static_assert(static_cast<double>(soft_extended(0x1p63) + 1024.5 - 0x1p63) == 1024);
 

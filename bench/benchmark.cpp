@@ -1,16 +1,18 @@
-// Generates large inputs, runs the program and cat on each in turn, and its
-// peers (perl, bc -l) on the flat expression too, and prints throughput,
-// ratios and peak memory; then the library's calls per second on a short
-// expression, and its speed on a long one against the program's. Usage:
+// benchmark.cpp -- throughput, ratios and peak memory of the program against
+// cat, perl and bc, and the library's speed; draws benchmark.svg.
+//
 //   benchmark MEASURE EVALUATE [MEGABYTES] [ROUNDS]
-// where MEASURE is the small program that times a command and reads its peak
-// memory. The throughputs are also drawn as a chart, benchmark.svg in the
-// current folder.
+//
+// Generates large inputs, runs the program and cat on each in turn, and perl
+// and bc -l on the flat expression too; then times the library's calls on a
+// short expression, and its speed on a long one against the program's.
+// MEASURE is the small program that times a command and reads its peak
+// memory. Draws the throughputs as a chart, benchmark.svg in the current
+// folder.
 
 #include <evaluate.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "chart.h"
 #include "flat_expression.h"
 
 extern char** environ;
@@ -42,7 +45,7 @@ struct measure {
 
 std::string measure_program;
 
-// Runs command in dir, through the measuring program, with no input and its
+// Runs command in dir through the measuring program, with no input and its
 // output thrown away.
 measure run(const std::vector<std::string>& command, const fs::path& dir)
 {
@@ -69,9 +72,9 @@ measure run(const std::vector<std::string>& command, const fs::path& dir)
     return m;
 }
 
-// Reads a file through, so that the command timed next finds all of it in
-// the page cache: a machine that reclaims cached pages between runs would
-// otherwise make whichever command runs first on a file pay for the disk.
+// Reads a file through, so that the command timed next finds it all in the
+// page cache; else, on a machine that reclaims cached pages between runs,
+// whichever command runs first on a file would pay for the disk.
 void bring_into_cache(const fs::path& file)
 {
     static char block[1 << 20];
@@ -86,8 +89,8 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// The median of the ratios others[i] / ours[i], each of two runs made one
-// after the other: the machine's speed drifts less within a round than
+// Returns the median of the ratios others[i] / ours[i], each of two runs made
+// one after the other: the machine's speed drifts less within a round than
 // across rounds.
 double median_ratio(const std::vector<double>& others, const std::vector<double>& ours)
 {
@@ -104,8 +107,8 @@ std::string random_digits(std::size_t size, std::mt19937_64& random)
     return text;
 }
 
-// x with the given number of decimals; a figure not measured is shown as "-"
-// by the caller instead.
+// Formats x with the given number of decimals; the caller shows a figure not
+// measured as "-" instead.
 std::string fixed(double x, int decimals)
 {
     char text[32];
@@ -130,184 +133,22 @@ void write_file(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The tools of the chart, in the order of their bars within a row, in
-// colours that the colour-blind tell apart too.
-struct tool {
-    const char* name;
-    const char* colour;
-};
-constexpr tool tools[] = {
-    {"evaluate", "#4e79a7"}, {"perl", "#f28e2b"}, {"bc -l", "#59a14f"}, {"cat", "#79706e"}};
-
-struct bar {
-    std::size_t tool;  // its index in tools
-    double megabytes_per_second;
-};
-
-struct chart_row {
-    std::string input;
-    std::vector<bar> bars;
-};
-
-// Each input's throughput for every tool run on it. A run that failed reads
+// Holds each input's throughput for every tool run on it. A failed run reads
 // as no time at all, and gets no bar.
-std::vector<chart_row> chart_rows(const std::vector<workload>& workloads,
-                                  const std::vector<timings>& times)
+std::vector<chart::chart_row> chart_rows(const std::vector<workload>& workloads,
+                                         const std::vector<timings>& times)
 {
-    std::vector<chart_row> rows;
+    std::vector<chart::chart_row> rows;
     for (std::size_t i = 0; i < workloads.size(); ++i) {
         const std::vector<double>* runs[] = {
             &times[i].ours, &times[i].perls, &times[i].bcs, &times[i].cats};
-        chart_row row{workloads[i].name, {}};
-        for (std::size_t t = 0; t < std::size(tools); ++t)
+        chart::chart_row row{workloads[i].name, {}};
+        for (std::size_t t = 0; t < std::size(chart::tools); ++t)
             if (!runs[t]->empty() && median(*runs[t]) > 0)
                 row.bars.push_back({t, workloads[i].text.size() / 1e6 / median(*runs[t])});
         rows.push_back(row);
     }
     return rows;
-}
-
-// The machine, for the chart's title: the CPU's model name where
-// /proc/cpuinfo gives one (not every architecture's does), else the
-// architecture's name, and the processors online.
-std::string machine()
-{
-    std::string name;
-    std::ifstream cpuinfo("/proc/cpuinfo");
-    for (std::string line; name.empty() && std::getline(cpuinfo, line);)
-        if (line.starts_with("model name") && line.find(':') != std::string::npos) {
-            name = line.substr(line.find(':') + 1);
-            name.erase(0, name.find_first_not_of(" \t"));
-        }
-    if (name.empty()) {
-        utsname system;
-        uname(&system);
-        name = system.machine;
-    }
-    if (const long processors = sysconf(_SC_NPROCESSORS_ONLN); processors > 0)
-        name += ", " + std::to_string(processors) + (processors == 1 ? " CPU" : " CPUs");
-    return name;
-}
-
-// text made safe to stand in an XML element or attribute.
-std::string escaped(const std::string& text)
-{
-    const std::string special = "&<>\"";
-    const char* const entities[] = {"&amp;", "&lt;", "&gt;", "&quot;"};
-    std::string safe;
-    for (char c : text) {
-        if (const std::size_t i = special.find(c); i != std::string::npos)
-            safe += entities[i];
-        else
-            safe += c;
-    }
-    return safe;
-}
-
-// Appends the text that printf would print.
-template <typename... Values>
-void append_formatted(std::string& out, const char* format, Values... values)
-{
-    const std::size_t end = out.size();
-    out.resize(end + std::snprintf(nullptr, 0, format, values...));
-    std::snprintf(out.data() + end, out.size() - end + 1, format, values...);
-}
-
-// A figure to three significant digits or more, never with an exponent.
-std::string figure(double x)
-{
-    return fixed(x, std::max(0, 2 - static_cast<int>(std::floor(std::log10(x)))));
-}
-
-// The throughputs as horizontal bars grouped by input, on a logarithmic axis,
-// since they span from bc's few MB/s to cat's thousands; the axis runs over
-// whole decades, at least from 1 to 10 MB/s.
-std::string throughput_chart(const std::vector<chart_row>& rows, const std::string& title)
-{
-    constexpr double width = 760, left = 150, right = width - 70, top = 64;
-    constexpr double bar_height = 14, bar_step = 17, row_gap = 12;
-    double least = 1, most = 10;
-    for (const chart_row& row : rows)
-        for (const bar& b : row.bars) {
-            least = std::min(least, b.megabytes_per_second);
-            most = std::max(most, b.megabytes_per_second);
-        }
-    const int low = std::floor(std::log10(least)), high = std::ceil(std::log10(most));
-    const auto x_of = [&](double megabytes_per_second) {
-        return left + (std::log10(megabytes_per_second) - low) / (high - low) * (right - left);
-    };
-    double bottom = top;
-    for (const chart_row& row : rows) bottom += row.bars.size() * bar_step + row_gap;
-    const double height = bottom + 44;
-
-    std::string svg;
-    append_formatted(svg,
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%.0f\" height=\"%.0f\" "
-           "viewBox=\"0 0 %.0f %.0f\" font-family=\"sans-serif\" font-size=\"12\">\n"
-           "<rect width=\"%.0f\" height=\"%.0f\" fill=\"white\"/>\n"
-           "<text x=\"12\" y=\"24\" font-size=\"15\" font-weight=\"bold\">%s</text>\n",
-           width,
-           height,
-           width,
-           height,
-           width,
-           height,
-           escaped(title).c_str());
-    for (std::size_t t = 0; t < std::size(tools); ++t)
-        append_formatted(svg,
-               "<rect x=\"%.0f\" y=\"36\" width=\"12\" height=\"12\" fill=\"%s\"/>"
-               "<text x=\"%.0f\" y=\"46\">%s</text>\n",
-               12 + 100.0 * t,
-               tools[t].colour,
-               28 + 100.0 * t,
-               escaped(tools[t].name).c_str());
-    for (int decade = low; decade <= high; ++decade) {
-        const double x = x_of(std::pow(10, decade));
-        append_formatted(svg,
-               "<line x1=\"%.1f\" y1=\"%.0f\" x2=\"%.1f\" y2=\"%.0f\" stroke=\"#d0d0d0\"/>"
-               "<text x=\"%.1f\" y=\"%.0f\" text-anchor=\"middle\">%g</text>\n",
-               x,
-               top,
-               x,
-               bottom,
-               x,
-               bottom + 16,
-               std::pow(10, decade));
-    }
-    append_formatted(svg,
-           "<line x1=\"%.0f\" y1=\"%.0f\" x2=\"%.0f\" y2=\"%.0f\" stroke=\"#404040\"/>\n"
-           "<text x=\"%.0f\" y=\"%.0f\" text-anchor=\"middle\">MB/s, logarithmic scale</text>\n",
-           left,
-           top,
-           left,
-           bottom,
-           (left + right) / 2,
-           bottom + 36);
-    double y = top + row_gap / 2;
-    for (const chart_row& row : rows) {
-        append_formatted(svg,
-               "<text x=\"%.0f\" y=\"%.1f\" text-anchor=\"end\">%s</text>\n",
-               left - 8,
-               y + row.bars.size() * bar_step / 2 + 2,
-               escaped(row.input).c_str());
-        for (const bar& b : row.bars) {
-            const double end = x_of(b.megabytes_per_second);
-            append_formatted(svg,
-                   "<rect x=\"%.0f\" y=\"%.1f\" width=\"%.1f\" height=\"%.0f\" fill=\"%s\"/>"
-                   "<text x=\"%.1f\" y=\"%.1f\" font-size=\"11\">%s</text>\n",
-                   left,
-                   y,
-                   end - left,
-                   bar_height,
-                   tools[b.tool].colour,
-                   end + 4,
-                   y + bar_height - 3,
-                   figure(b.megabytes_per_second).c_str());
-            y += bar_step;
-        }
-        y += row_gap;
-    }
-    return svg + "</svg>\n";
 }
 
 }  // namespace
@@ -413,10 +254,10 @@ int main(int argc, char** argv)
                         median_ratio(times[0].ours, times[i].ours) * workloads[i].text.size() /
                             workloads[0].text.size());
     const fs::path chart = fs::absolute("benchmark.svg");
-    const std::string title = "Throughput in MB/s on " + machine() + "; inputs of " +
+    const std::string title = "Throughput in MB/s on " + chart::machine() + "; inputs of " +
                               std::to_string(size / 1000000) + " MB";
     if (std::ofstream(chart, std::ios::binary)
-        << throughput_chart(chart_rows(workloads, times), title))
+        << chart::throughput_chart(chart_rows(workloads, times), title))
         std::printf("chart of the throughputs: %s\n", chart.c_str());
     else
         std::fprintf(stderr, "cannot write %s\n", chart.c_str());

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# The cost of the software extended type against the x87 long double: builds
-# the program both ways, evaluates the same generated expression of about
-# MEGABYTES MB (default 50) with each, best of three runs, and prints the time
-# per input byte. Usage: bench/extended_cost.sh [MEGABYTES]
+# extended_cost.sh -- the cost of soft_extended against the x87 FPU's long
+# double, in time per input byte.
+#
+#     bench/extended_cost.sh [MEGABYTES]
+#
+# Builds the program both ways, evaluates the same generated expression of
+# about MEGABYTES MB (default 50) with each, best of three runs, and prints
+# the time per input byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 megabytes=${1:-50}
@@ -16,8 +20,8 @@ for kind in hardware software; do
     cmake --build "$work/$kind" -j2 --target evaluate write_flat_expression >/dev/null
 done
 
-# The benchmark's flat expression: every digit costs the scanner a product,
-# a quotient and a sum.
+# Uses the benchmark's flat expression: every digit costs the scanner a
+# product, a quotient and a sum.
 input="$work/input.txt"
 "$work/hardware/bench/write_flat_expression" $((megabytes * 1000000)) >"$input"
 size=$(stat -c %s "$input")

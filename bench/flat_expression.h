@@ -1,5 +1,5 @@
-// The random flat expression: what the benchmark times, and what the tests
-// stream across the input buffer's borders.
+// flat_expression.h -- the random flat expression: what the benchmark times,
+// and what the tests stream across the input buffer's borders.
 
 #pragma once
 
@@ -7,15 +7,15 @@
 #include <random>
 #include <string>
 
-// Whether a fraction digit is now and then a space instead, one in 40: a
-// space after the point uses up a decimal place, as a digit does.
+// Says whether a fraction digit is now and then a space instead, one in 40:
+// a space after the point uses up a decimal place, as a digit does.
 enum class fraction_spaces { none, now_and_then };
 
-// A random flat expression of at least size bytes: numbers of 1 to 12
+// Returns a random flat expression of at least size bytes: numbers of 1 to 12
 // integer digits without a leading zero and 0 to 12 fraction digits, all four
 // operators, and brackets around short runs, but never as a divisor, which
-// bc's fixed scale could make zero. It ends after its last number and
-// brackets, so that more can follow.
+// bc's fixed scale could make zero. Ends after its last number and brackets,
+// so that more can follow.
 inline std::string flat_expression(std::size_t size,
                                    std::mt19937_64& random,
                                    fraction_spaces spaces = fraction_spaces::none)

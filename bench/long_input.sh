@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Reports the peak memory and the time of the optimised program on one long
-# sum of half a gigabyte, beside the same on a sum of one kilobyte: input is
-# streamed, so the two peaks should be close.
+# long_input.sh -- the program's peak memory and time on half a gigabyte of
+# input, beside one kilobyte.
+#
+# Runs the optimised program on one long sum of half a gigabyte and on a sum
+# of one kilobyte: input is streamed, so the two peaks should be close.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

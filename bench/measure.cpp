@@ -1,7 +1,8 @@
-// Runs a command and writes its wall time in seconds and its peak resident
-// memory in kilobytes to standard error. It forks from this small process
-// rather than from the benchmark, because a child's peak memory counts the
-// memory of the process it was forked from until it starts the command.
+// measure.cpp -- runs a command and writes its wall time in seconds and its
+// peak resident memory in kilobytes to standard error.
+
+// Forks from this small process rather than from the benchmark: a child's
+// peak memory counts its parent's until it starts the command.
 
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
-// Writes a flat expression of the benchmark's kind, of about BYTES bytes and
-// closed by a line end, to standard output, the same bytes on every run:
+// write_flat_expression.cpp -- writes the benchmark's flat expression, of
+// about BYTES bytes and closed by a line end, the same bytes on every run:
 //   write_flat_expression BYTES
 
 #include <cstdio>

@@ -1,6 +1,7 @@
-# Builds with clang and LLVM's C++ library (libc++-14-dev), as on macOS, the
-# nearest this Linux host comes to it. Debian's GoogleTest is built for GNU's
-# C++ library, so the tests build their own.
+# clang-libc++.cmake -- the toolchain of clang and LLVM's libc++ (libc++-14-dev),
+# as on macOS, the nearest this Linux host comes to it.
+
+# Debian's GoogleTest is built for GNU's C++ library, so the tests build their own.
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_FLAGS_INIT -stdlib=libc++)

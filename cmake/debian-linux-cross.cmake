@@ -1,7 +1,9 @@
-# What the toolchains for Debian's Linux cross compilers share: the compilers
-# named by cross_target (g++-<cross_target>), the target's libraries under
-# /usr/<cross_target>, and qemu user emulation (qemu-user) as qemu_program to
-# run what they build.
+# debian-linux-cross.cmake -- what the toolchains for Debian's Linux cross
+# compilers share.
+
+# Names the compilers by cross_target (g++-<cross_target>), finds the target's
+# libraries under /usr/<cross_target>, and sets qemu user emulation (qemu-user)
+# as qemu_program to run what they build.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${cross_target}-gcc)
 set(CMAKE_CXX_COMPILER ${cross_target}-g++)

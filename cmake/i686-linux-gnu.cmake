@@ -1,7 +1,8 @@
-# Cross-builds for 32-bit x86 Linux with Debian's cross compiler
-# (g++-i686-linux-gnu), whose long double is the x87 format, and runs what it
-# built under qemu user emulation (qemu-user): this kernel may run no 32-bit
-# x86 program itself, and qemu's x87 gives the unit's bits.
+# i686-linux-gnu.cmake -- the toolchain for 32-bit x86 Linux: Debian's
+# g++-i686-linux-gnu (long double the x87 format), run under qemu-user.
+
+# This kernel may run no 32-bit x86 program itself, and qemu's x87 emulation
+# gives the x87 FPU's bits.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(cross_target i686-linux-gnu)
 set(qemu_program qemu-i386)

@@ -1,7 +1,9 @@
-# What installs, in two parts that package apart: the program with its
-# manual and documents; and for development the library, its C++ and C
-# headers and the files that find it, a CMake package giving
-# evaluate::evaluate and a pkg-config file.
+# install.cmake -- the install rules.
+
+# Installs two parts that package apart: the program with its manual and
+# documents; and for development the library, its C++ and C headers and the
+# files that find it, a CMake package giving evaluate::evaluate and a
+# pkg-config file.
 install(TARGETS evaluate RUNTIME COMPONENT program)
 install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 

@@ -1,6 +1,8 @@
-# What both MinGW-w64 toolchains share: the compilers named by cross_target,
-# in their POSIX-threads variant, whose C++ library has std::mutex as
-# GoogleTest needs, and the target's libraries under /usr/<cross_target>.
+# mingw-w64.cmake -- what both MinGW-w64 toolchains share.
+
+# Names the compilers by cross_target, in their POSIX-threads variant, whose
+# C++ library has std::mutex as GoogleTest needs, and finds the target's
+# libraries under /usr/<cross_target>.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER ${cross_target}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${cross_target}-g++-posix)

@@ -1,14 +1,15 @@
-# Packages of what the install rules put in place: on Linux a tarball of all
-# of it and two Debian packages, as Debian splits a tool and its library, the
-# program (evaluate) and what building against the library needs
-# (libevaluate-dev); on Windows a zip.
+# packaging.cmake -- the packages of what the install rules put in place.
+
+# Makes on Linux a tarball of all of it and two Debian packages, as Debian
+# splits a tool and its library: the program (evaluate) and what building
+# against the library needs (libevaluate-dev); on Windows a zip.
 set(CPACK_PACKAGE_VENDOR "The evaluate developers")
 set(CPACK_PACKAGE_CONTACT "The evaluate developers <evaluate@example.org>")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
-# An RPM package too where rpmbuild is there to make it.
+# Makes RPM packages too where rpmbuild is there to make them.
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
 else()
@@ -19,8 +20,8 @@ else()
     endif()
 endif()
 
-# The packages' files carry the time of the last commit, so that the same
-# commit gives the same packages, byte for byte: CPack takes it from
+# Stamps the packages' files with the time of the last commit, so that the
+# same commit gives the same packages byte for byte: CPack takes it from
 # SOURCE_DATE_EPOCH, which this file sets when it packs, unless it is set.
 find_package(Git QUIET)
 if(GIT_FOUND)

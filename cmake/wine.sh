@@ -1,14 +1,13 @@
 #!/bin/sh
-# Runs a Windows program under wine64, quietly: as the emulator of the
-# Windows build's tests and as the launcher of the black-box tests run against
-# that build.
+# wine.sh -- runs a Windows program under wine64, quietly: the emulator of the
+# Windows build's tests and the launcher of its black-box tests.
 #
-# The first run makes the wine prefix. A wine server is then kept running
-# until half a minute after the last run, so that a run takes a tenth of a
-# second instead of one or two. Whoever starts the server also starts wine's
-# own services, which keep the standard streams they inherit open as long as
-# they run: that is done here, away from the program's, so that a test's
-# output ends when its program does. Concurrent runs take turns at this.
+# The first run makes the wine prefix. Keeps a wine server running until half
+# a minute after the last run, so that a run takes a tenth of a second
+# instead of one or two. Whoever starts the server also starts wine's own
+# services, which keep the standard streams they inherit open as long as they
+# run: that is done here, away from the program's, so that a test's output
+# ends when its program does. Concurrent runs take turns at this.
 export WINEPREFIX="${WINEPREFIX:-/tmp/wine-evaluate-$(id -u)}"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="

@@ -1,3 +1,6 @@
+// binade_steps.cpp -- the places' divisors and each binade's steps, found
+// once by the extended arithmetic itself.
+
 #include "binade_steps.h"
 
 #include <cmath>
@@ -21,9 +24,9 @@ fraction_places find_places()
     // With q = ilogb(9 / divisors[k]), a digit at place k or later adds at
     // most 2^(q+1), however the quotients round; settled[k] is 2^(q+66). A
     // value at or above it has its 64th significant bit worth at least
-    // 2^(q+3), half a unit there at least 2^(q+2): the digit is at most a
-    // quarter of a unit, so the 64-bit sum rounds back to the value itself,
-    // and the value, a double, is stored unchanged. That is a factor of two to
+    // 2^(q+3), half an ulp there at least 2^(q+2): the digit is at most a
+    // quarter of an ulp, so the 64-bit sum rounds back to the value, and the
+    // value, a double, is stored unchanged. That leaves a factor of two to
     // spare in 64 bits (with 65 a digit could make a tie), and the store to a
     // double, eleven bits coarser, would absorb far more. Even the exact sum
     // of all the digits from place k on, about 10/9 of the largest, would not
@@ -55,8 +58,8 @@ constinit const binade_tables unfound_tables = [] {
 std::array<binade_tables, 53> tables_by_binade;
 constinit std::array<binade_pointer, 53> tables_of_binade;
 
-// A binade's steps by the extended arithmetic on an even and an odd m at
-// its bottom, then their sums two places at a time.
+// Finds a binade's steps by the extended arithmetic on an even and an odd m
+// at its bottom, then their sums two places at a time.
 [[gnu::noinline]] void find_tables(int e)
 {
     const std::lock_guard<std::mutex> lock(finding_tables);
@@ -69,8 +72,8 @@ constinit std::array<binade_pointer, 53> tables_of_binade;
             const extended quotient = extended(d) / divisors[k];
             std::uint64_t by_parity[2];
             for (std::uint64_t parity : {0, 1}) {
-                // The sum stays below 2^(e+1), as the quotient is below 1:
-                // its bits are those of the value, m moved by the step.
+                // Stays below 2^(e+1), as the quotient is below 1: the sum's
+                // bits are the value's, m moved by the step.
                 const double value = with_binade((std::uint64_t{1} << 52) + parity, e);
                 const double sum = extended(value) + quotient;
                 by_parity[parity] =

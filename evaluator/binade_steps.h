@@ -1,14 +1,15 @@
+// binade_steps.h -- what a digit after the point adds to a number: each
+// place's divisor, the value a place no longer moves, and a binade's steps.
+
 #pragma once
 
-// What a digit after the point adds to a number's value: the divisor of each
-// place, the value from which a place moves nothing, and the steps of a
-// binade, with which the number reader adds a fraction's digits as
-// integers.
+// The number reader adds a fraction's digits as integer steps of the
+// binade.
 //
 // Why a step depends only on the binade, the place, the digit and the parity
 //
 // After the point the reader adds a digit d at place k (k is 1 for the first
-// character after the point) as the x87 program does: the quotient
+// character after the point) as the x87 FPU does: the quotient
 // d / divisors[k] in extended precision (a 64-bit significand), the value
 // plus the quotient in extended precision, and that sum rounded to a double
 // when it is stored. Take a value of at least 1, in the binade
@@ -28,17 +29,16 @@
 //    is.
 //
 // So while the sum stays in the binade, a digit d at place k moves m by a
-// step that depends on e, k, d and, for a tie, the parity of m. The steps
-// of a binade are found once, by the extended arithmetic itself, on the
-// even m = 2^52 and the odd m = 2^52 + 1. A sum that reaches 2^(e+1) has
-// left the binade, where the spacings are twice as wide: then m plus the
-// step is 2^53 or more, which the reader tests for, and it reads that
-// number with the extended arithmetic instead. Without a tie no step
-// depends on m, so that the steps of a fraction's digits add up in any
-// order: the reader adds those of all sixteen places at once, two places a
-// look-up, and counts the ties among them, to read in turn a fraction that
-// meets one. From place 17 on no digit moves any m: 9 * 10^-17 is below
-// half a unit in the last place of 1, the smallest value with an integer
+// step that depends on e, k, d and, for a tie, the parity of m. A binade's
+// steps are found once, by the extended arithmetic itself, on the even
+// m = 2^52 and the odd m = 2^52 + 1. A sum that reaches 2^(e+1) has left the
+// binade, where the spacings are twice as wide: m plus the step is then 2^53
+// or more, which the reader tests for, reading that number with the extended
+// arithmetic instead. Without a tie no step depends on m, so a fraction's
+// steps add up in any order: the reader adds all sixteen places' at once,
+// two places a look-up, and counts the ties among them, to read a fraction
+// that meets one place by place. From place 17 on no digit moves any m:
+// 9 * 10^-17 is below half an ulp of 1, the smallest value with an integer
 // part.
 
 #include <array>
@@ -50,39 +50,40 @@
 namespace evaluate::detail
 {
 
-// After the first point, the k-th character taken divides its digit by
-// divisors[k], the divisor multiplied by 10 once per character. It depends on
-// k alone, so it is computed once, up to the first infinite one: from there
-// on every digit adds nothing. A value at or above settled[k] no longer
-// moves: no digit at place k or later changes it when the sum is rounded to
-// 64 bits (binade_steps.cpp says why).
+// Holds each place's divisor and settled value. After the first point, the
+// k-th character taken divides its digit by divisors[k], the divisor
+// multiplied by 10 once per character; it depends on k alone, so it is
+// computed once, up to the first infinite one, after which every digit adds
+// nothing. A value at or above settled[k] no longer moves: no digit at place
+// k or later changes it when the sum is rounded to 64 bits (binade_steps.cpp
+// says why).
 struct fraction_places {
     std::vector<double> divisors;
     std::vector<double> settled;
 };
 
-// Found on first use, in the arithmetic's own mode.
+// Returns the places, found on first use in the arithmetic's own mode.
 const fraction_places& places();
 
-// The double m * 2^(e-52), for m in [2^52, 2^53): the exponent field goes on
-// top of m's leading bit.
+// Returns the double m * 2^(e-52), for m in [2^52, 2^53), by adding the
+// exponent field on top of m's leading bit.
 inline double with_binade(std::uint64_t m, int e)
 {
     return std::bit_cast<double>((static_cast<std::uint64_t>(e + 1022) << 52) + m);
 }
 
-// The places whose digits can move m.
+// Counts the places whose digits can move m.
 constexpr int step_places = 17;
 
-// A step packed in a word: the step for an even m; for a tie, bit 63, and
-// bit 62 when the odd m's step is one more rather than one less.
+// Packs a step in a word: the step for an even m; for a tie, bit 63, and bit
+// 62 when the odd m's step is one more rather than one less.
 using packed_step = std::uint64_t;
 constexpr packed_step tie_bit = std::uint64_t{1} << 63;
 constexpr packed_step odd_up_bit = std::uint64_t{1} << 62;
 constexpr packed_step step_bits = (std::uint64_t{1} << 53) - 1;
 using binade_steps = std::array<std::array<packed_step, 10>, step_places>;
 
-// m moved by a digit whose step is packed.
+// Returns m moved by a digit whose step is packed.
 inline std::uint64_t step(std::uint64_t m, packed_step packed)
 {
     std::uint64_t even = packed & step_bits;
@@ -91,10 +92,10 @@ inline std::uint64_t step(std::uint64_t m, packed_step packed)
     return m + (packed & odd_up_bit ? even + 1 : even - 1);
 }
 
-// Two places at once for plain numbers: the sum of the steps of two digits
-// at places 2p+1 and 2p+2, indexed by the pair as a number from 0 to 99, and
-// how many of the two are ties, counted from bit tie_count_shift on, above
-// any sum of sixteen steps (each is below 2^52).
+// Looks up two places at once for plain numbers: the sum of the steps of two
+// digits at places 2p+1 and 2p+2, indexed by the pair as a number from 0 to
+// 99, and how many of the two are ties, counted from bit tie_count_shift on,
+// above any sum of sixteen steps (each is below 2^52).
 constexpr int step_pairs = 8;
 constexpr int tie_count_shift = 56;
 using pair_steps = std::array<std::array<std::uint64_t, 100>, step_pairs>;
@@ -104,12 +105,12 @@ struct binade_tables {
     pair_steps pairs;
 };
 
-// The tables of each binade from 2^0 to 2^52, found by whichever evaluation
-// needs them first, and reached through the two calls below. A binade's
-// pointer is unfound_tables until they are found, and then tells every
-// thread that they are complete. unfound_tables counts a tie in every pair,
-// so that no sum of pairs is taken for a value and the steps are found and
-// taken one at a time instead.
+// Holds the tables of each binade from 2^0 to 2^52, found by whichever
+// evaluation needs them first and reached through the two calls below. A
+// binade's pointer is unfound_tables until they are found, and then tells
+// every thread that they are complete. unfound_tables counts a tie in every
+// pair, so that no sum of pairs is taken for a value and the steps are found
+// and taken one at a time instead.
 extern const binade_tables unfound_tables;
 struct binade_pointer {
     std::atomic<const binade_tables*> tables{&unfound_tables};
@@ -118,7 +119,7 @@ extern std::array<binade_tables, 53> tables_by_binade;
 extern std::array<binade_pointer, 53> tables_of_binade;
 [[gnu::cold]] void find_tables(int e);
 
-// The tables of binade e, found first if they are not yet.
+// Returns the tables of binade e, finding them first if need be.
 inline const binade_tables& tables_in_binade(int e)
 {
     if (tables_of_binade[e].tables.load(std::memory_order_acquire) == &unfound_tables)
@@ -126,7 +127,7 @@ inline const binade_tables& tables_in_binade(int e)
     return tables_by_binade[e];
 }
 
-// The tables of binade e as they stand: found, or unfound_tables.
+// Returns the tables of binade e as they stand: found, or unfound_tables.
 inline const binade_tables& tables_so_far(int e)
 {
     return *tables_of_binade[e].tables.load(std::memory_order_acquire);

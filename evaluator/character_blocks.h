@@ -1,3 +1,6 @@
+// character_blocks.h -- a block of characters as masks of digits, points and
+// spaces, and the tests for long runs of one kind.
+
 #pragma once
 
 #include <bit>
@@ -7,16 +10,15 @@
 namespace evaluate::detail
 {
 
-// The characters of a block (block_size of them), one bit each in these
-// masks, bit i for the block's i-th character: which are digits, which
-// points, which spaces. Scanners find runs with them, a block at a time
-// instead of a character. Built on the back end that lanes.h picks, alike
-// for every one.
+// Marks a block's block_size characters one bit each, bit i for the i-th:
+// which are digits, which points, which spaces, so that scanners find runs a
+// block at a time instead of a character. Built on the back end that lanes.h
+// picks.
 struct block_classes {
     block_mask digits, points, spaces;
 };
 
-// The number of characters before the first that mask leaves out.
+// Counts the characters before the first that mask leaves out.
 inline int leading(block_mask mask)
 {
     return std::countr_one(mask);
@@ -31,8 +33,8 @@ inline block_classes classify_block(const char* block)
             mask(equal(low, ' '), equal(high, ' '))};
 }
 
-// The characters of a number, digits, points and spaces, in one mask: joined
-// before they are gathered, for the scans over long numbers.
+// Marks a number's characters, digits, points and spaces, in one mask,
+// joined before they are gathered, for the scans over long numbers.
 inline block_mask number_characters(const char* block)
 {
     using namespace lanes;
@@ -42,10 +44,10 @@ inline block_mask number_characters(const char* block)
     return mask(in_number(load(block)), in_number(load(block + 16)));
 }
 
-// Whether the run_block_size characters from p are all digits, or all
+// Tests whether the run_block_size characters from p are all digits, or all
 // spaces: a long run is mostly of one kind, and one test of the whole
-// stretch costs a fraction of its blocks' masks, so that reading such a run
-// keeps up with the file's read.
+// stretch costs a fraction of its blocks' masks, so reading such a run keeps
+// up with the file's read.
 inline bool run_of_digits(const char* p)
 {
     return lanes::all_digits(p);

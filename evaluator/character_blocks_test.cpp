@@ -1,6 +1,8 @@
-// The character classifier against the definition of its classes, byte by
-// byte: whichever implementation this build has (SSE2, NEON or words), every
-// byte value at every place of a block, among other characters of every kind.
+// character_blocks_test.cpp -- the character classifier against its classes'
+// definition, byte by byte, in whichever back end this build has.
+
+// Covers every byte value at every place of a block, among other characters
+// of every kind, with SSE2, NEON or SWAR.
 
 #include "evaluator/character_blocks.h"
 
@@ -26,7 +28,7 @@ masks of(const block_classes& classes)
     return {classes.digits, classes.points, classes.spaces};
 }
 
-// Each class by its definition, one character at a time.
+// Classifies by each class's definition, one character at a time.
 masks by_definition(const char* block)
 {
     masks expected{0, 0, 0};

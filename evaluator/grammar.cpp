@@ -1,3 +1,6 @@
+// grammar.cpp -- the expression's rules as functions, and where an
+// evaluation runs: on the caller's stack or on a deep one.
+
 #include "grammar.h"
 
 #include <array>
@@ -10,10 +13,9 @@
 namespace evaluate::detail
 {
 
-// The rules as functions, each passed the state of the evaluation: the
-// input, read with the two operations of a C stream, take a
-// character and put back the one just taken; and the nesting budget. One
-// pointer, so that a bracket's frame is as small as it can be.
+// Passes each rule one pointer, to the input (read as a C stream is: take a
+// character, put back the one just taken) and the nesting budget, so that a
+// bracket's frame is as small as it can be.
 namespace
 {
 
@@ -24,9 +26,9 @@ struct parse_state {
 
 double expr(parse_state& p);
 
-// One bracket more than the budget allows gets the result of an invalid
-// operation. Where it was only the stack that was short, the evaluation will
-// start over on a larger one, and reads no more of this input.
+// Returns the result of an invalid operation for a bracket beyond the budget.
+// Where only the stack was short, stops reading: the evaluation starts over
+// on a larger stack.
 [[gnu::cold]] [[gnu::noinline]] double beyond_the_limit(parse_state& p)
 {
     if (p.nesting.stack_ran_short())
@@ -34,14 +36,13 @@ double expr(parse_state& p);
     return default_nan;
 }
 
-// A chain of open brackets keeps, for each bracket, the frames of the calls
-// that led into it. So a rule makes its first call, the one that may go
-// deeper, with nothing to keep but the state, and hands the value to the
-// rest of the rule in a tail call: the chain keeps one small frame of
-// `bracket` and one of `expr` per bracket.
+// Each open bracket keeps the frames of the calls that led into it. So a
+// rule makes its first call, the one that may go deeper, with nothing to
+// keep but the state, and hands the value to the rest of the rule in a tail
+// call: one small frame of `bracket` and one of `expr` per bracket.
 
-// The character after a bracketed expression is taken for the closing
-// bracket, whatever it is.
+// Takes the character after a bracketed expression as the closing bracket,
+// whatever it is.
 [[gnu::noinline]] double closing_bracket(parse_state& p, double v)
 {
     p.in.get();
@@ -49,8 +50,8 @@ double expr(parse_state& p);
     return v;
 }
 
-// "(" expr <any character>, the "(" seen but not yet taken. Out of line, so
-// that a plain number costs one call.
+// Reads "(" expr <any character>, the "(" seen but not yet taken. Out of
+// line, so that a plain number costs one call.
 [[gnu::noinline]] double bracket(parse_state& p)
 {
     p.in.skip(1);
@@ -59,16 +60,15 @@ double expr(parse_state& p);
     return closing_bracket(p, expr(p));
 }
 
-// operand: "(" expr <any character> | number
-// The byte is looked at as read: "(" is no text-mode byte, and where the
-// input has ended peek() shows a zero, which starts no bracket.
+// Reads an operand: "(" expr <any character> | number. Looks at the byte as
+// read: "(" is no text-mode byte, and past the end peek() shows a zero.
 double skobki(parse_state& p)
 {
     const char* next = p.in.peek();
     return *next == '(' ? bracket(p) : number_at(p.in, next);
 }
 
-// What a character is to the rules that go on after an operand.
+// Classifies a character for the rules that go on after an operand.
 enum operator_kind : std::uint8_t { no_operator, times, divided_by, plus, minus };
 
 constexpr std::array<operator_kind, 256> operator_kinds = [] {
@@ -80,20 +80,19 @@ constexpr std::array<operator_kind, 256> operator_kinds = [] {
     return kinds;
 }();
 
-// The terms so far with term joined to them as joins says: term itself
-// where it is the first.
+// Joins term to the terms so far as joins says; returns term itself where it
+// is the first.
 double with_term(double total, double term, operator_kind joins)
 {
     return joins == no_operator ? term : sum_or_difference(total, term, joins == minus);
 }
 
-// The rest of an expression, after its first operand: both rules' loops in
-// one. Each operand joins the term being read, multiplied or divided, or
-// starts the next term, and the term it ends joins the terms before it,
-// added or subtracted: the same steps in the same order as one loop per
-// rule, without returning from one to the other at each term's end. No
-// step waits for the next operand's reading, nor it for a step, so the
-// processor overlaps the two.
+// Reads the rest of an expression after its first operand, the loops of
+// both rules in one: each operand multiplies or divides the term being read,
+// or starts the next term, and the term it ends is added to or subtracted
+// from the terms before it. Same steps, same order as one loop per rule,
+// without a return at each term's end. No x87 step waits for the next
+// operand's reading, nor it for a step, so the processor overlaps the two.
 [[gnu::noinline]] double more_operands(parse_state& p, double first)
 {
     double total = 0;
@@ -107,39 +106,40 @@ double with_term(double total, double term, operator_kind joins)
         }
         const double operand = skobki(p);
         switch (op) {
-        case times:
-            term = product(term, operand);
-            break;
-        case divided_by:
-            term = quotient(term, operand);
-            break;
-        default:
-            total = with_term(total, term, joins);
-            term = operand;
-            joins = op;
+            case times:
+                term = product(term, operand);
+                break;
+            case divided_by:
+                term = quotient(term, operand);
+                break;
+            default:
+                total = with_term(total, term, joins);
+                term = operand;
+                joins = op;
         }
     }
 }
 
-// expression: term { ("+" | "-") term }
-// term: operand { ("*" | "/") operand }
+// Reads an expression:
+//   expression: term { ("+" | "-") term }
+//   term: operand { ("*" | "/") operand }
 double expr(parse_state& p)
 {
     return more_operands(p, skobki(p));
 }
 
-// The caller's stack that an evaluation may take for its brackets, at the
-// budget's cost per bracket: a hundred and more open at once, as no
-// expression written by hand has, within the stack of any thread.
+// Bounds the caller's stack an evaluation may take for its brackets: at the
+// budget's cost per bracket, over a hundred open at once, more than any
+// hand-written expression has, within any thread's stack.
 constexpr std::size_t callers_stack = 128 * 1024;
 
-// Input up to this long is tried on the caller's stack first: a restart on
-// the deep stack repeats at most this much, about a millisecond's work.
+// Tries input up to this long on the caller's stack first: a restart on the
+// deep stack repeats at most this much, about a millisecond's work.
 constexpr std::uint64_t worth_a_second_try = 256 * 1024;
 
-// Where an evaluation reads from: a source through a buffer, or bytes
-// copied into one. Each evaluation starts at the first byte; rewind() goes
-// back to it, false where the source cannot.
+// Starts an evaluation's input at the first byte: a source through a buffer,
+// or bytes copied into one. rewind() goes back to it, false where the source
+// cannot.
 struct source_start {
     byte_source& source;
     std::span<char> buffer;
@@ -156,15 +156,15 @@ struct bytes_start {
     static bool rewind() { return true; }
 };
 
-// Where an evaluation ended, and whether a bracket was refused for want of
-// stack where a full one would have held it.
+// Holds where an evaluation ended, and whether a bracket was refused for
+// want of stack where a full one would have held it.
 struct evaluation {
     expression_end end;
     bool stack_ran_short;
 };
 
-// Inlined, so that the caller's stack budget is folded into the code, and
-// what the caller does not ask for is never computed.
+// Evaluates on stack; inlined, so that the caller's stack budget is folded
+// into the code and what the caller does not ask for is never computed.
 template <class Start>
 [[gnu::always_inline]] inline evaluation evaluate_on(const stack_extent& stack, const Start& start)
 {
@@ -176,7 +176,8 @@ template <class Start>
             stack_ran_short};
 }
 
-// On the deep stack: out of line, so that a short call makes no room for it.
+// Evaluates on the deep stack; out of line, so that a short call makes no
+// room for it.
 template <class Start>
 [[gnu::noinline]] expression_end evaluate_deep(const Start& start)
 {
@@ -189,8 +190,8 @@ template <class Start>
     return end;
 }
 
-// Short input is tried on the caller's stack first, and again on the deep
-// stack only where that ran short; long input goes to the deep stack at once.
+// Tries short input on the caller's stack first, and again on the deep stack
+// only where that ran short; sends long input to the deep stack at once.
 // Inlined into each entry, so that one that wants the value alone pays for
 // nothing else.
 template <class Start>

@@ -1,3 +1,6 @@
+// grammar.h -- the evaluation of one expression from a byte source or from
+// bytes in memory.
+
 #pragma once
 
 #include <cstdint>
@@ -10,19 +13,18 @@ namespace evaluate::detail
 {
 
 // Evaluates the expression that the bytes of source begin with, read in text
-// mode through buffer (at least text_input::smallest_buffer bytes) and no
-// further than the expression goes, in the arithmetic's own mode. Up to a
-// million brackets may be open at once, or as many as the stack and a
-// memory cap leave room for; one more gives the result of an invalid
-// operation. Short input is evaluated on the caller's stack, taking a few
-// tens of kilobytes of it, and again from its start on a deep stack of its
-// own where it nests deeper than that holds; long input, and input whose
-// length cannot be told, on the deep stack from the start, so that no more
-// than a buffer's worth is ever read twice.
+// mode through buffer (at least text_input::smallest_buffer bytes) no further
+// than the expression goes, in the arithmetic's own mode. Allows a million
+// open brackets, or as many as the stack and a memory cap leave room for; one
+// more gives the result of an invalid operation. Runs short input on the
+// caller's stack (a few tens of KiB), and again from the start on a deep
+// stack where it nests deeper; long input, and input of unknown length, on
+// the deep stack from the start, so no more than a buffer's worth is read
+// twice.
 double evaluate_expression(byte_source& source, std::span<char> buffer);
 
-// The same for bytes in memory, copied into buffer, which has room for them
-// and text_input::lookahead more.
+// Evaluates bytes in memory the same way, copied into buffer, which has room
+// for them and text_input::lookahead more.
 double evaluate_expression(std::string_view bytes, std::span<char> buffer);
 
 // Where an evaluation ended: its value; the bytes of the input before the

@@ -1,7 +1,7 @@
-// The evaluation of streamed bytes, wherever the buffer is refilled: the
-// value is the one the literal reading gives, bit for bit, whatever the
-// buffer's size and the sizes of the source's reads, and wherever the
-// input ends.
+// grammar_test.cpp -- the evaluation of streamed bytes, wherever the buffer
+// is refilled: the value is the literal reading's, bit for bit, whatever the
+// buffer's size and the sizes of the source's reads, and wherever the input
+// ends.
 
 #include "evaluator/grammar.h"
 
@@ -24,7 +24,7 @@ using namespace evaluate::detail;
 namespace
 {
 
-// A flat expression drawn from its own seed, with a space in a fraction now
+// Draws a flat expression from its own seed, with a space in a fraction now
 // and then.
 std::string seeded_flat_expression(std::size_t size, unsigned seed)
 {
@@ -37,8 +37,8 @@ std::uint64_t bits(double value)
     return std::bit_cast<std::uint64_t>(value);
 }
 
-// Bytes given in pieces of at most `piece` at a time, as a file or a pipe
-// gives them; counts what it gave. Like a pipe where it tells no length.
+// Gives bytes in pieces of at most `piece` at a time, as a file or a pipe
+// does, and counts what it gave; like a pipe where it tells no length.
 class pieces final : public byte_source
 {
 public:
@@ -90,7 +90,7 @@ double streamed(std::string_view bytes, std::size_t buffer_size, std::size_t pie
     return streamed(source, buffer_size);
 }
 
-// The value with every byte in the buffer at once: no refill anywhere.
+// Evaluates with every byte in the buffer at once: no refill anywhere.
 double unbroken(std::string_view bytes)
 {
     std::vector<char> buffer(bytes.size() + text_input::lookahead);

@@ -1,12 +1,14 @@
+// lanes.h -- the choice of SIMD back end for sixteen characters at a time,
+// and the contract every back end meets.
+
 #pragma once
 
-// Sixteen characters looked at at once, a lane each, by one of three back
-// ends, a folder each with the same two files and the same names: sse2/,
-// neon/, and words/ (eight characters in each of two 64-bit words, with no
-// vector unit). This header picks the back end, once for the build, and
-// states what every one provides; character_blocks.h and sixteen_digits.h
-// build on those names alone, alike for every back end, and the same tests
-// hold each to the same answers.
+// Looks at sixteen characters at once, a lane each, through one of three back
+// ends, a folder each with the same two files and names: sse2/, neon/, and
+// words/ (SWAR: eight characters in each of two 64-bit words). This header
+// picks the back end, once for the build, and states what every one
+// provides; character_blocks.h and sixteen_digits.h build on those names
+// alone, and the same tests hold each back end to the same answers.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,20 +18,19 @@
 namespace evaluate::detail
 {
 
-// The characters of a block, one bit each in a mask, bit i for the block's
-// i-th character: two loads of sixteen.
+// Classifies a block's characters one bit each in a mask, bit i for the
+// block's i-th character: two loads of sixteen.
 constexpr int block_size = 32;
 using block_mask = std::uint32_t;
 
-// Long runs are tested a longer stretch at a time, for whether all of it
-// is of one kind.
+// Tests long runs a longer stretch at a time for whether all of it is of one
+// kind.
 constexpr int run_block_size = 128;
 
 }  // namespace evaluate::detail
 
-// The vector unit where there is one that every build for the target has:
-// SSE2 on x86, NEON on 64-bit ARM. Anywhere else, or where the build asks
-// for it (WORD_AT_A_TIME), eight characters a word at a time.
+// Picks the SIMD unit every build for the target has: SSE2 on x86, NEON on
+// 64-bit ARM; anywhere else, or where the build asks (WORD_AT_A_TIME), SWAR.
 #if !WORD_AT_A_TIME && defined(__SSE2__)
 #include "sse2/character_lanes.h"
 #include "sse2/digit_lanes.h"
@@ -41,14 +42,13 @@ constexpr int run_block_size = 128;
 #include "words/digit_lanes.h"
 #endif
 
-// What every back end provides, each name's contract in one line, and its
-// type checked for the back end built: each check compiles only where the
-// name has that type, as a function converts to a pointer of no other type
-// (unevaluated, so that it makes no code). A lane is a character's place
-// among sixteen, lane 0 the first. p points to characters that may be read,
-// at any alignment.
+// States what every back end provides, each name's contract in one line, and
+// checks its type for the back end built: a function converts to a pointer
+// of no other type (unevaluated, so it makes no code). A lane is a
+// character's place among sixteen, lane 0 the first. p points to characters
+// that may be read, at any alignment.
 
-// Characters marked by kind, to find runs a block at a time.
+// Marks characters by kind, to find runs a block at a time.
 namespace evaluate::detail::lanes
 {
 // marks: sixteen lanes, characters as load() gives them, or each marked or not.
@@ -70,7 +70,7 @@ static_assert(sizeof(static_cast<bool (*)(marks)>(all)));
 static_assert(sizeof(static_cast<bool (*)(const char*)>(all_digits)));
 }  // namespace evaluate::detail::lanes
 
-// Sixteen characters as the digits of a number.
+// Reads sixteen characters as the digits of a number.
 namespace evaluate::detail::digit_lanes
 {
 // characters: sixteen lanes of a character each.

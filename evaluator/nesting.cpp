@@ -12,9 +12,9 @@ namespace evaluate::detail
 namespace
 {
 
-// Kept free under a memory cap for what grows besides the brackets' frames:
-// the large page the stack reaches last, and the calls made at the deepest
-// bracket.
+// Keeps this much free under a memory cap for what grows besides the
+// brackets' frames: the huge page the stack reaches last, and the calls made
+// at the deepest bracket.
 constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
 }  // namespace

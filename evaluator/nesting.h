@@ -11,37 +11,36 @@
 namespace evaluate::detail
 {
 
-// How many brackets an evaluation may have open at once: a million, or as
-// many as its stack and the memory the process may still take have room for,
-// where they have less. One more gets the result of an invalid operation
-// instead of a deeper stack.
+// Counts the brackets an evaluation has open against its limit: a million,
+// or fewer where its stack or the memory the process may still take has room
+// for fewer. One more gets the result of an invalid operation, not a deeper
+// stack.
 class nesting_budget
 {
 public:
     static constexpr std::size_t max_open_brackets = 1000000;
-    // Each open bracket keeps a frame of the grammar's `bracket` and, where
-    // it follows an operator, one of `more_operands`: 16 bytes a bracket on
-    // x86-64 Linux for a run of brackets, and well under this much in any
-    // build, one with sanitizers or without tail calls included. Counting
-    // this much a bracket against the stack's size makes the limit a stack
-    // gives the same in every build; the memory cap is weighed against the
-    // stack really in use.
+    // Counts this much stack a bracket, so a stack gives the same limit in
+    // every build: each open bracket keeps a frame of `bracket` and, after an
+    // operator, one of `more_operands`, 16 bytes a bracket on x86-64 Linux
+    // and well under this in any build, with sanitizers or without tail
+    // calls. The memory cap is weighed against the stack really in use.
     static constexpr std::size_t stack_per_bracket = 1024;
-    // The stack that holds the most brackets there may be.
+    // Holds the most brackets there may be.
     static constexpr std::size_t full_stack = (max_open_brackets + 1) * stack_per_bracket;
-    // Up to this nesting the brackets take about a megabyte of stack, which
-    // any memory cap the program could start under leaves room for.
+    // Takes about a megabyte of stack, which any memory cap the program could
+    // start under leaves room for.
     static constexpr std::size_t shallow_nesting = 10000;
 
-    // For an evaluation that runs on stack. The limit starts at the shallow
-    // nesting, or lower where the stack is small.
+    // Starts the limit for an evaluation on stack at the shallow nesting, or
+    // lower where the stack is small.
     explicit nesting_budget(const stack_extent& stack)
         : stack(stack), stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
     {
         limit = std::min(stack_limit, shallow_nesting);
     }
 
-    // Opens a bracket; false, opening none, where one more would pass the limit.
+    // Opens a bracket; returns false, opening none, where one more would pass
+    // the limit.
     bool enter()
     {
         if (open == limit && !raise_limit()) {
@@ -53,8 +52,8 @@ public:
     }
     void leave() { --open; }
 
-    // Whether a bracket was refused for want of stack, where a full stack
-    // would have held it.
+    // Tests whether a bracket was refused for want of stack, where a full
+    // stack would have held it.
     bool stack_ran_short() const { return ran_short; }
 
     // Whether a bracket was refused at the limit itself, which no larger

@@ -1,3 +1,6 @@
+// number.cpp -- the number rule's three readers: at once, a place at a time,
+// and in phases.
+
 #include "number.h"
 
 #include <array>
@@ -13,20 +16,19 @@
 #include "character_blocks.h"
 #include "sixteen_digits.h"
 
-// The number reader: three readers of one number, each with the same bits
-// as the one-character reading (number.h), from the fastest and narrowest to
-// the slowest and widest; each hands a number it cannot read over to a
-// wider one before it has taken anything of it:
+// Three readers of one number, each with the bits of the one-character
+// reading (number.h), from the fastest and narrowest to the slowest and
+// widest; each hands a number it cannot read to a wider one, in a tail call,
+// before it has taken anything of it:
 //
 //   number_at         plain numbers, at once, with no loop;
 //   fraction_in_turn  plain numbers with a fraction that number_at cannot
 //                     add up at once, a place after another;
 //   number_in_phases  any number, in phases over the input's buffer.
 //
-// The steps by which a fraction's digits move the integer part's double,
-// and why they can be looked up, are in binade_steps.h; the sixteen
-// characters read at once, in sixteen_digits.h; the blocks of characters
-// that the phases scan, in character_blocks.h.
+// binade_steps.h says how a fraction's digits move the integer part's double
+// and why those steps can be looked up; sixteen_digits.h reads sixteen
+// characters at once; character_blocks.h scans the phases' blocks.
 
 namespace evaluate::detail
 {
@@ -34,7 +36,7 @@ namespace evaluate::detail
 namespace
 {
 
-// The characters a number is made of.
+// Classifies the characters a number is made of.
 bool is_digit(signed char c)
 {
     return c >= '0' && c <= '9';
@@ -52,13 +54,13 @@ bool in_number(signed char c)
     return number_bytes[static_cast<unsigned char>(c)];
 }
 
-// A run block from the last character taken reads no further than the
-// zeros after the input's buffered end.
+// Keeps a run block from the last character taken within the zeros after
+// the input's buffered end.
 static_assert(run_block_size <= text_input::lookahead);
 
-// Takes the rest of a number that can no longer change: a long one is a
-// run of digits or of spaces, taken a run block at a time while the kind it
-// starts with goes on, and then a block's mask finds where the run ends.
+// Takes the rest of a number that can no longer change: a run of digits or
+// of spaces a run block at a time while its kind goes on, then the end of
+// the number from a block's mask.
 void skip_number(text_input& in)
 {
     in.take_blocks(block_size, [](const char* block) {
@@ -81,9 +83,9 @@ void skip_spaces(text_input& in)
     });
 }
 
-// The phased reader: any number, in phases, each of which computes exactly
-// what the one-character reading computes, in the cheapest way that gives
-// the same bits. Out of line, so that plain numbers pay nothing for it.
+// Reads any number in phases, each computing what the one-character reading
+// computes in the cheapest way that gives the same bits. Out of line, so
+// that plain numbers pay nothing for it.
 //
 // Entry:
 //   - nothing of the number has been taken: the next character of `in` is
@@ -97,7 +99,7 @@ void skip_spaces(text_input& in)
 //     first other character, or the end of the input, is next in `in`;
 //   - the value is the one-character reading's, bit for bit.
 //
-// It hands over to no other reader: it is where the other two end.
+// Hands over to no other reader: it is where the other two end.
 [[gnu::noinline]] double number_in_phases(text_input& in)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
@@ -105,12 +107,11 @@ void skip_spaces(text_input& in)
     const std::vector<double>& divisors = after_point.divisors;
     const std::vector<double>& settled = after_point.settled;
 
-    // Before the point a space changes nothing, and a long run of them is
-    // taken a block at a time.
+    // Skips spaces before the point, a block at a time: they change nothing.
     skip_spaces(in);
 
-    // Up to 2^53, value * 10 + digit is exact: an integer holds the value
-    // until a double would have to round it.
+    // Holds the value in an integer until a double would round it: up to
+    // 2^53, value * 10 + digit is exact.
     constexpr std::uint64_t exact_limit = std::uint64_t{1} << 53;
     std::uint64_t whole = 0;
     in.take_while([&](signed char c) {
@@ -122,7 +123,7 @@ void skip_spaces(text_input& in)
         return true;
     });
 
-    // Beyond it the product and the sum are extended and rounded once, to
+    // Beyond that, extends the product and the sum and rounds them once to a
     // double. An infinite value stays infinite whatever follows.
     double value = static_cast<double>(whole);
     in.take_while([&](signed char c) {
@@ -179,10 +180,10 @@ void skip_spaces(text_input& in)
     return value;
 }
 
-// The reader in turn: a plain number with a fraction, its digits added one
-// place after another, as a tie needs: its step depends on the m it meets.
-// Rare, and out of line. Its parts are found again a character at a time,
-// so that number_at keeps fewer of them.
+// Reads a plain number with a fraction one place after another, as a tie
+// needs, since its step depends on the m it meets. Rare, and out of line;
+// finds the parts again a character at a time, so that number_at keeps
+// fewer live.
 //
 // Entry, as number_at leaves it:
 //   - nothing of the number has been taken, and start is where in.peek()
@@ -196,8 +197,8 @@ void skip_spaces(text_input& in)
 // Exit:
 //   - where the sum stays in the binade, the number's characters have been
 //     taken, and nothing else, and the value is returned;
-//   - else it hands the number over to number_in_phases, which reads it
-//     with the extended arithmetic, nothing of it taken yet.
+//   - else it hands the number over to number_in_phases in a tail call,
+//     nothing of it taken yet.
 [[gnu::noinline]] double fraction_in_turn(text_input& in, const char* start)
 {
     const char* at = start;
@@ -214,7 +215,7 @@ void skip_spaces(text_input& in)
     return with_binade(m, e);
 }
 
-// The steps of a fraction's sixteen places, two at a time, added up.
+// Adds up the steps of a fraction's sixteen places, two at a time.
 template <std::size_t... p>
 std::uint64_t sum_of_pairs(const pair_steps& steps,
                            digit_lanes::pairs pairs,
@@ -225,12 +226,12 @@ std::uint64_t sum_of_pairs(const pair_steps& steps,
 
 }  // namespace
 
-// The fast reader, the entry that the grammar calls for every operand that
-// is no bracket. Most numbers are plain: up to 15 digits, then maybe a point
-// and up to 16 digits with an integer part of at least 1, then a character
-// that is no part of a number. They are read at once, from the sixteen
-// characters at their start and the sixteen after their point, with no loop
-// and no branch on the count of digits.
+// Reads a number at once: the fast reader, which the grammar calls for every
+// operand that is no bracket. Most numbers are plain: up to 15 digits, then
+// maybe a point and up to 16 digits with an integer part of at least 1, then
+// a character that is no part of a number. Reads them from the sixteen
+// characters at the start and the sixteen after the point, with no loop and
+// no branch on the count of digits.
 //
 // Entry:
 //   - nothing of the number has been taken, and start is what in.peek() has
@@ -252,9 +253,9 @@ std::uint64_t sum_of_pairs(const pair_steps& steps,
 //     seventeenth fraction digit, a second point, a fraction whose integer
 //     part is 0 or empty): handed over to number_in_phases, nothing taken.
 //
-// It calls nothing but those two, each as the last thing it does, so that
-// no register is saved for a call; peek(), which may fill the input's
-// buffer, is the caller's.
+// Calls nothing but those two, each as a tail call, so that no register is
+// saved for a call; peek(), which may fill the input's buffer, is the
+// caller's.
 double number_at(text_input& in, const char* start)
 {
     const digit_lanes::characters head = digit_lanes::load(start);
@@ -262,15 +263,15 @@ double number_at(text_input& in, const char* start)
     const std::uint64_t whole = run_value(head, whole_digits);
     const char* after_whole = start + whole_digits;
     if (*after_whole != '.') {
-        // A space, or a sixteenth digit.
+        // Hands over a space or a sixteenth digit.
         if (in_number(*after_whole))
             return number_in_phases(in);
         in.skip(whole_digits);
         // Below 10^15, so exact.
         return static_cast<double>(static_cast<std::int64_t>(whole));
     }
-    // A run that reaches the sixteenth character is cut there, and the
-    // character after it is a digit.
+    // Cuts a run at the sixteenth character; the character after it is then
+    // a digit, which sends the number on.
     const char* fraction = after_whole + 1;
     const digit_lanes::characters places = digit_lanes::load(fraction);
     const std::size_t fraction_digits = leading_digits<16>(places);
@@ -279,13 +280,12 @@ double number_at(text_input& in, const char* start)
         return number_in_phases(in);
 
     // The integer part as a double is m * 2^(e-52): its bits are m with the
-    // binade's exponent field added on top of m's leading bit. The steps of
-    // all sixteen places, two at a time, those past the digits as zeros,
-    // which move nothing: the same work for every number, with no branch to
-    // guess. Without a tie no step depends on m, so they add up in any
-    // order, onto m in the bits (binade_steps.h); the exponent field stays as
-    // it was while m stays in the binade, and the count of ties, kept above
-    // m's bits, changes it.
+    // binade's exponent field added on top of m's leading bit. Adds the steps
+    // of all sixteen places, two at a time, those past the digits as zeros,
+    // which move nothing: the same work for every number, no branch to guess.
+    // Without a tie no step depends on m, so they add up in any order onto m
+    // in the bits (binade_steps.h); the exponent field stays while m stays in
+    // the binade, and the count of ties, kept above m's bits, changes it.
     const std::uint64_t bits =
         std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<std::int64_t>(whole)));
     const int e = std::bit_width(whole) - 1;

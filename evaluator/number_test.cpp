@@ -1,5 +1,5 @@
-// The number reader against the literal one-character-at-a-time reading of a
-// number, bit for bit, on random and adversarial text.
+// number_test.cpp -- the number reader against the literal one-character
+// reading of a number, bit for bit, on random and adversarial text.
 
 #include "evaluator/number.h"
 
@@ -25,7 +25,7 @@ using namespace std::string_literals;
 namespace
 {
 
-// The characters the program reads at a time from a file.
+// Counts the characters the program reads at a time from a file.
 constexpr std::size_t read_size = text_input::file_buffer_size - text_input::lookahead;
 
 std::uint64_t bits(double x)
@@ -225,7 +225,7 @@ std::string drawn(std::mt19937_64& random, const std::string& alphabet, std::siz
     return text;
 }
 
-// A shape with each 'd' a random digit.
+// Fills a shape with a random digit for each 'd'.
 std::string with_digits(std::mt19937_64& random, std::string shape)
 {
     for (char& c : shape)

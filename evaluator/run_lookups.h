@@ -1,3 +1,6 @@
+// run_lookups.h -- the tables a run of digits among sixteen characters looks
+// up: the sliding-load window and the inverses of the powers of five.
+
 #pragma once
 
 #include <array>
@@ -6,9 +9,9 @@
 namespace evaluate::detail
 {
 
-// What a run of count digits among sixteen characters looks up, by the
-// count of characters after it, 16 - count: in one object, so that one
-// address reaches both. Each back end's digit_lanes::run() loads the window;
+// Holds what a run of count digits among sixteen characters looks up, by the
+// count of characters after it, 16 - count, in one object so that one
+// address reaches both: each back end's digit_lanes::run() loads the window;
 // run_value() (sixteen_digits.h) multiplies by an inverse.
 struct run_lookups {
     // A load from window + 16 - count keeps the low four bits of the first
@@ -24,9 +27,9 @@ struct run_lookups {
 inline constexpr run_lookups run_tables = [] {
     run_lookups tables{};
     for (int i = 0; i < 16; ++i) tables.window[i] = 0x0F;
-    // By Newton's iteration, x <- x * (2 - a * x), which doubles the number
-    // of right low bits each time: 3, 6, 12, 24, 48, 96 (Hacker's Delight,
-    // chapter 10, exact division by constants).
+    // Computes the inverses by Newton's iteration, x <- x * (2 - a * x),
+    // which doubles the correct low bits each time: 3, 6, 12, 24, 48, 96
+    // (Hacker's Delight, chapter 10, exact division by constants).
     std::uint64_t power = 1;
     for (std::uint64_t& inverse : tables.inverse_powers_of_five) {
         inverse = power;  // right in the lowest three bits, as for any odd number

@@ -1,3 +1,6 @@
+// sixteen_digits.h -- sixteen characters at once as a number's digits: how
+// many lead, and a leading run as pairs and as one integer.
+
 #pragma once
 
 #include <bit>
@@ -9,15 +12,13 @@
 namespace evaluate::detail
 {
 
-// Sixteen characters at once as the digits of a number: how many digits lead
-// them, and a leading run of digits as pairs (each a number from 0 to 99)
-// and as one number. Each is the same few steps for any run of 0 to 16
-// digits, with no branch or shift by its length: for the number reader,
-// which meets runs of random lengths. Built on the back end that lanes.h
-// picks, alike for every one.
+// Each result takes the same few steps for any run of 0 to 16 digits, with
+// no branch or shift by its length, since the number reader meets runs of
+// random lengths. Pairs are numbers from 0 to 99. Built on the back end that
+// lanes.h picks.
 //
 // The arithmetic is the known way of reading decimal digits in parallel,
-// in a vector register or in 64-bit words (SWAR), as Daniel Lemire
+// in a SIMD register or in 64-bit words (SWAR), as Daniel Lemire
 // describes it for eight digits ("Number Parsing at a Gigabyte per Second",
 // Software: Practice and Experience, 2021, and his blog) and Wojciech Muła
 // in his articles on SIMD number conversion; simdjson and fast_float read
@@ -34,7 +35,7 @@ namespace evaluate::detail
 // and Montgomery, "Division by Invariant Integers using Multiplication",
 // PLDI 1994).
 
-// How many digits lead the characters, at most `most` (15 or 16).
+// Counts the digits that lead the characters, at most `most` (15 or 16).
 template <int most>
 std::size_t leading_digits(digit_lanes::characters x)
 {
@@ -42,15 +43,15 @@ std::size_t leading_digits(digit_lanes::characters x)
         std::countr_zero(digit_lanes::others(x) | std::uint32_t{1} << most));
 }
 
-// The digits of the first count characters (all digits, count at most 16)
-// in pairs, zeros after them.
+// Returns the digits of the first count characters (all digits, count at
+// most 16) in pairs, zeros after them.
 inline digit_lanes::pairs run_pairs(digit_lanes::characters x, std::size_t count)
 {
     return digit_lanes::pairs_of(digit_lanes::run(x, count));
 }
 
-// The integer that the first count characters spell (all digits, count at
-// most 16). The sixteen places read as one number, the run's digits and
+// Returns the integer that the first count characters spell (all digits,
+// count at most 16). The sixteen places as one number, the run's digits and
 // zeros after them, are its value times 10^(16 - count); the division is
 // exact, so a shift divides by the power of two, and a product with the
 // inverse of the power of five modulo 2^64 by the rest.

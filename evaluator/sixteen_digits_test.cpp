@@ -1,8 +1,9 @@
-// The digit arithmetic of sixteen characters against the definitions, one
-// character at a time: whichever implementation this build has (SSE2, NEON
-// or words), every byte value at every place of the sixteen for the leading
-// digits, and runs of every length among characters of every kind for their
-// pairs and values.
+// sixteen_digits_test.cpp -- the digit arithmetic of sixteen characters
+// against the definitions, one character at a time.
+
+// In whichever back end this build has (SSE2, NEON or SWAR): every byte value
+// at every place of the sixteen for the leading digits, and runs of every
+// length among characters of every kind for their pairs and values.
 
 #include "evaluator/sixteen_digits.h"
 
@@ -28,7 +29,7 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// How many digits lead the sixteen characters, at most `most`, by the
+// Counts the digits that lead the sixteen characters, at most `most`, by the
 // definition.
 std::size_t leading_by_definition(const char* p, std::size_t most)
 {

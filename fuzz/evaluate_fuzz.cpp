@@ -1,8 +1,9 @@
-// evaluate_fuzz.cpp -- the fuzz target: feeds each input to the evaluator as
-// the bytes of an input file and checks what it gives: the value the plain
-// reference evaluator finds, bit for bit, in memory and streamed through the
-// smallest buffer, so that refills fall everywhere; and one result line,
-// whatever the input.
+// evaluate_fuzz.cpp -- the fuzz target: checks each input's value against the
+// plain reference evaluator and its line for one result line.
+
+// Feeds each input to the evaluator as an input file's bytes, in memory and
+// streamed through the smallest buffer, so that refills fall everywhere;
+// the value must match the reference bit for bit.
 
 #include <evaluate.h>
 
@@ -28,8 +29,8 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// "-1.23456700000000E-0012": optional sign, a digit, a point, six digits, eight
-// zeros, E, the exponent's sign and four digits of which the first is 0.
+// Tests for "-1.23456700000000E-0012": optional sign, a digit, a point, six
+// digits, eight zeros, E, the exponent's sign and four digits, the first 0.
 bool is_finite_line(std::string_view line)
 {
     if (!line.empty() && line[0] == '-')

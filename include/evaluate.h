@@ -1,30 +1,43 @@
+// evaluate.h -- the evaluate library: an arithmetic expression's value and
+// the line the program writes for it, the same to the last bit everywhere.
+
 #pragma once
 
-// The evaluate program's evaluator as a library: the value of an arithmetic
-// expression and the line the program writes for it, the same to the last
-// bit on every machine. No state is kept between calls, and every function
-// may be called from several threads at once.
+// Keeps no state between calls; every function may be called from several
+// threads at once.
 //
 //     evaluate::line("2+3*4")   // "1.40000000000000E+0001"
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace evaluate
 {
 
-// The value of the expression in an input file holding these bytes, as the
-// program computes it: read in text mode (CR LF is a line end, the byte 0x1A
-// ends the file), every step with a 64-bit significand, and the indefinite
-// NaN where more than a million brackets would be open at once. Expressions
-// of ordinary depth run on the caller's stack, taking a few tens of
-// kilobytes; deeper ones on a stack of their own. Never throws.
+// Returns the value of the expression in an input file holding these bytes,
+// as the program computes it: read in 32-bit Windows text mode (CR LF is a
+// line end, 0x1A ends the file), every step with the x87 FPU's 64-bit
+// significand, and its default NaN where more than a million brackets would
+// be open at once. Runs expressions of ordinary depth on the caller's stack,
+// taking a few tens of KiB; deeper ones on a stack of their own. Never throws.
 double value(std::string_view input) noexcept;
 
-// The line the program writes for a value, without its line end:
+// Returns the line the program writes for a value, without its line end:
 // "1.40000000000000E+0001" for 14.
 std::string line(double value);
+
+// Refuses a character, which would convert to its code: line('5') would be
+// the line of 53.
+template <class Character,
+          class = std::enable_if_t<std::is_same_v<Character, char> ||
+                                   std::is_same_v<Character, signed char> ||
+                                   std::is_same_v<Character, unsigned char> ||
+                                   std::is_same_v<Character, wchar_t> ||
+                                   std::is_same_v<Character, char16_t> ||
+                                   std::is_same_v<Character, char32_t>>>
+std::string line(Character) = delete;
 
 // What ended an expression. No rule reports an error: the first character
 // that none takes ends the expression, and nothing after it is read.
@@ -44,12 +57,12 @@ struct evaluation {
     evaluate::ending ending;
 };
 
-// value(input), and where the expression ended, from the same evaluation.
-// Never throws.
+// Returns value(input) and where the expression ended, from the same
+// evaluation. Never throws.
 evaluation evaluation_of(std::string_view input) noexcept;
 
-// line(value(input)): the line the program writes for an input.txt holding
-// these bytes, without its line end.
+// Returns line(value(input)): the line the program writes for an input.txt
+// holding these bytes, without its line end.
 std::string line(std::string_view input);
 
 }  // namespace evaluate

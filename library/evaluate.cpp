@@ -1,6 +1,5 @@
-// evaluate.cpp -- the library's calls, and the one place that puts an
-// evaluation together: where its bytes come from, and the buffer they are
-// read through.
+// evaluate.cpp -- the library's calls, and the one place that chooses where
+// an evaluation's bytes come from and the buffer they are read through.
 
 #include "evaluate.h"
 

@@ -1,6 +1,8 @@
-// The library as its callers meet it: the lines for values, deep input, many
-// threads at once, and a caller's own floating-point mode. That its line is
-// the program's for every input of the black-box tables, those tests check.
+// evaluate_test.cpp -- the library as its callers meet it: the lines for
+// values, deep input, many threads at once, a caller's own floating-point mode.
+
+// The black-box tests check that its line is the program's for every input
+// of their tables.
 
 #include <evaluate.h>
 #include <gtest/gtest.h>
@@ -51,6 +53,15 @@ TEST(library, writes_the_line_for_a_value)
         {-std::numeric_limits<double>::quiet_NaN(), "-1.#IND0000000000E+0000"}};
     for (const auto& [value, line] : lines) EXPECT_EQ(evaluate::line(value), line) << value;
 }
+
+// A character converts to double silently; the library
+// refuses it, and takes numbers and bytes as before.
+template <class Argument>
+constexpr bool line_takes = requires(Argument a) { evaluate::line(a); };
+static_assert(!line_takes<char> && !line_takes<signed char> && !line_takes<unsigned char>);
+static_assert(!line_takes<wchar_t> && !line_takes<char16_t> && !line_takes<char32_t>);
+static_assert(line_takes<double> && line_takes<int> && line_takes<float>);
+static_assert(line_takes<const char*> && line_takes<std::string> && line_takes<std::string_view>);
 
 TEST(library, value_is_the_double_the_program_computes)
 {
@@ -178,7 +189,7 @@ TEST(library, threads_get_the_lines_one_thread_gets)
 #if defined(__i386__) || defined(__x86_64__)
 constexpr bool has_x87 = true;
 
-// The x87 unit's precision control: 0x200 is 53 bits, 0x300 64 bits.
+// The x87 FPU's precision control: 0x200 is 53 bits, 0x300 64 bits.
 unsigned short x87_control()
 {
     unsigned short control;
@@ -199,7 +210,7 @@ unsigned short x87_control()
 void set_x87_control(unsigned short) {}
 #endif
 
-// A caller that rounds upward, with the x87 unit at 53 bits where there is
+// A caller that rounds upward, with the x87 FPU at 53 bits where there is
 // one, gets the same values as any other, and keeps its mode.
 TEST(library, the_callers_floating_point_mode_changes_nothing)
 {
@@ -231,7 +242,7 @@ TEST(library, the_callers_floating_point_mode_changes_nothing)
 }
 
 // The line of a value comes from integers alone: a caller that rounds
-// otherwise, or has the x87 unit at 53 bits, gets the same lines, among them
+// otherwise, or has the x87 FPU at 53 bits, gets the same lines, among them
 // those of values next to where the seventh digit changes and of a tie in the
 // seventeenth, and no exception flag is raised, not even for a signalling NaN.
 TEST(library, the_line_of_a_value_is_the_same_in_every_floating_point_mode)

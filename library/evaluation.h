@@ -11,30 +11,30 @@
 namespace evaluate::detail
 {
 
-// The buffer bytes in memory are read through by evaluate::value(), a few
-// kilobytes: enough to keep the copying cheap, little enough for the stack
-// of any thread. Input that fits is copied once and read without a source.
+// Sizes the buffer evaluate::value() reads bytes in memory through: a few KiB,
+// enough to keep copying cheap, little enough for any thread's stack. Input
+// that fits is copied once and read without a source.
 constexpr std::size_t memory_buffer_size = 4096 + text_input::lookahead;
 
-// The program's input file, opened at once, so that it is open before the
-// program creates its output file, and evaluated once, when asked. A file
-// that cannot be opened or read reads as empty.
+// Opens the program's input file at once, before the program creates its
+// output file, and evaluates it once, when asked. A file that cannot be
+// opened or read reads as empty.
 class input_file
 {
 public:
     explicit input_file(const char* path) : bytes(path) {}
 
-    // The value of the expression the file begins with, read through a
-    // buffer of text_input::file_buffer_size bytes.
+    // Returns the value of the expression the file begins with, read through
+    // a buffer of text_input::file_buffer_size bytes.
     double value();
 
 private:
     file_bytes bytes;
 };
 
-// The value of the expression in a file holding these bytes, streamed through
-// a buffer of buffer_size bytes, at least text_input::smallest_buffer: the
-// smaller the buffer, the more places its refills fall in.
+// Returns the value of the expression in a file holding these bytes, streamed
+// through a buffer of buffer_size bytes, at least text_input::smallest_buffer:
+// the smaller the buffer, the more places its refills fall in.
 double streamed_value(std::string_view bytes, std::size_t buffer_size);
 
 }  // namespace evaluate::detail

@@ -20,7 +20,7 @@ namespace evaluate::detail
 namespace
 {
 
-// Reads the whole of a small file; nothing where it cannot be read.
+// Reads the whole of a small file; returns nothing where it cannot be read.
 std::optional<std::string> read_file(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -70,8 +70,8 @@ std::optional<std::uint64_t> bytes_in_file(const std::string& path)
     return text ? bytes_in(*text) : std::nullopt;
 }
 
-// A group's place in the file system: the directory its hierarchy is mounted
-// on, and the group's path below that.
+// Locates a group: the directory its hierarchy is mounted on, and the
+// group's path below that.
 struct mounted_group {
     std::string mount_point;
     std::string path;
@@ -104,8 +104,8 @@ std::optional<mounted_group> find_group(std::string_view mountinfo,
     return std::nullopt;
 }
 
-// cgroup v1: the memory controller's limit on the group and those above it,
-// less the group's usage.
+// Returns, for cgroup v1, the memory controller's limit on the group and
+// those above it, less the group's usage.
 std::uint64_t v1_memory_left(const std::string& group)
 {
     std::optional<std::string> stat = read_file(group + "/memory.stat");
@@ -121,8 +121,8 @@ std::uint64_t v1_memory_left(const std::string& group)
     return no_cgroup_memory_limit;
 }
 
-// cgroup v2: each group up to the top of the mount may set its own limit,
-// which its usage counts against, that of the groups below it included. A
+// Returns, for cgroup v2, the least left under any group's limit up to the
+// top of the mount; a group's usage counts that of the groups below it. A
 // group without a limit holds "max" in memory.max, and the top one has no
 // such file: neither gives a count of bytes, so neither limits.
 std::uint64_t v2_memory_left(const std::string& mount_point, std::string_view path)
@@ -148,9 +148,9 @@ std::uint64_t cgroup_memory_left(const std::string& root)
     if (!groups || !mountinfo)
         return no_cgroup_memory_limit;
 
-    // Lines of hierarchy ID, controllers and path. A v1 memory controller
-    // takes precedence over the v2 hierarchy, which then has no memory
-    // controller of its own.
+    // Reads lines of hierarchy ID, controllers and path. A v1 memory
+    // controller takes precedence over the v2 hierarchy, which then has no
+    // memory controller of its own.
     std::optional<std::string_view> v1_path, v2_path;
     for (std::string_view line : split(*groups, '\n')) {
         std::size_t first = line.find(':'), second = line.find(':', first + 1);

@@ -1,3 +1,5 @@
+// cgroup_memory.h -- the memory left under a Linux control group's limit.
+
 #pragma once
 
 #include <cstdint>
@@ -6,7 +8,7 @@
 namespace evaluate::detail
 {
 
-// Bytes the calling process may still take before a Linux control group's
+// Returns the bytes the calling process may still take before a Linux control group's
 // memory limit is reached: with cgroup v1, the memory controller's
 // hierarchical limit less its usage; with v2, the least that memory.max less
 // memory.current leaves in its group or any group above it. The process's

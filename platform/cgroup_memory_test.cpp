@@ -1,6 +1,5 @@
-// The memory left under a control group's limit, read from fixture trees
-// that stand in for the file system: the process's own proc files and the
-// groups' files where their hierarchies are mounted.
+// cgroup_memory_test.cpp -- the memory left under a control group's limit,
+// read from fixture trees of proc files and mounted groups' files.
 
 #include "platform/cgroup_memory.h"
 

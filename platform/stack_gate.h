@@ -1,8 +1,10 @@
 // stack_gate.h -- the deep stacks that calls hold at once, shared by both
-// systems' sides, so that where the address space cannot hold a full stack
-// for every call under way, a call waits for one instead of running on a
-// smaller stack with a lower nesting limit: the same input then gets the same
-// result whatever else the process is doing.
+// systems' sides, and the stack sizes both sides use.
+
+// Where the address space cannot hold a full stack for every call under way,
+// a call waits for one instead of running on a smaller stack with a lower
+// nesting limit, so the same input gets the same result whatever else the
+// process is doing.
 
 #pragma once
 
@@ -16,14 +18,14 @@ namespace evaluate::detail
 class stack_gate
 {
 public:
-    // Starts a call on a stack of size bytes with start(size), which
-    // reserves the stack and starts the call on it, or undoes what it did and
-    // returns false; it runs with the gate locked, so that no other call
-    // reserves in between. While other calls hold stacks, a size that fails
-    // is tried again each time one of them is released; only with none held
-    // is half the size tried, and half that, down to smallest: then it is the
-    // address space that is short, the same on every run. Returns the size
-    // started, counted held until leave; 0, holding nothing, where none did.
+    // Starts a call on a stack of size bytes with start(size), which reserves
+    // the stack and starts the call on it, or undoes what it did and returns
+    // false; it runs with the gate locked, so no other call reserves in
+    // between. While other calls hold stacks, retries a failed size each time
+    // one is released; only with none held tries half the size, and half
+    // that, down to smallest, since then the address space itself is short,
+    // the same on every run. Returns the size started, held until leave; 0,
+    // holding nothing, where none started.
     template <class Start>
     std::size_t enter(std::size_t size, std::size_t smallest, Start start)
     {
@@ -51,7 +53,7 @@ public:
         released.notify_all();
     }
 
-    // Calls waiting in enter for a stack to be released.
+    // Counts the calls waiting in enter for a stack to be released.
     std::size_t callers_waiting()
     {
         const std::lock_guard lock(mutex);
@@ -65,20 +67,19 @@ private:
     std::size_t waiting = 0;
 };
 
-// The smallest stack worth a thread of its own. Where not even this much can
-// be reserved, the call runs on the calling thread's stack instead.
+// The smallest stack worth a thread of its own; with less, the call runs on
+// the calling thread's stack.
 constexpr std::size_t smallest_stack = std::size_t{1} << 20;
 
-// Of the calling thread's stack, where a call runs on it for want of a deep
-// one, this much is left to what the room counted there does not see: on
-// POSIX, which counts the stack's whole limit, the frames above the call and
-// the program's arguments and environment at the top of the main thread's
-// stack; on Windows, which counts from the caller's frame down, the guard
-// pages at the stack's end.
+// Leaves this much of the calling thread's stack, where a call runs on it for
+// want of a deep one, to what the room counted there does not see: on POSIX,
+// which counts the stack's whole limit, the frames above the call and the
+// arguments and environment atop the main thread's stack; on Windows, which
+// counts from the caller's frame down, the guard pages at the stack's end.
 constexpr std::size_t stack_margin = std::size_t{256} << 10;
 
-// The stacks of the calls under way, never destroyed, so that a call still
-// running on another thread while the process exits finds it.
+// Returns the gate of the calls under way, never destroyed, so that a call
+// still running on another thread while the process exits finds it.
 inline stack_gate& deep_stacks()
 {
     static stack_gate& gate = *new stack_gate;

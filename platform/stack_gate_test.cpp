@@ -1,7 +1,8 @@
-// The deep stacks that calls hold at once: a call that finds no room for a
-// full stack while others hold theirs waits for one to be released; a
-// smaller stack is taken only where none is held. Run against an address
-// space of a few bytes that the test holds, each wait forced, not hoped for.
+// stack_gate_test.cpp -- the deep stacks' turns, against a small address
+// space the test holds, each wait forced, not hoped for.
+
+// A call that finds no room for a full stack while others hold theirs waits
+// for one to be released; a smaller stack is taken only where none is held.
 
 #include "platform/stack_gate.h"
 
@@ -23,8 +24,8 @@ namespace
 
 constexpr std::size_t full = 1024, smallest = 128;
 
-// Room that stacks are reserved from, as the system's address space is: a
-// stack is started where it fits, and its room is back once it is released.
+// Stands in for the address space stacks are reserved from: starts a stack
+// where it fits, and takes its room back once it is released.
 class address_space
 {
 public:
@@ -58,7 +59,7 @@ private:
     std::size_t room;
 };
 
-// A call to enter on a thread of its own, whose size the test reads once done.
+// Calls enter on a thread of its own, whose size the test reads once done.
 class caller
 {
 public:
@@ -85,16 +86,15 @@ private:
     std::thread thread;
 };
 
-// A gate on the heap, as the library's is: ThreadSanitizer then watches every
-// access to it, where on the test's own stack the optimised build lets some
-// go unwatched.
+// Puts the gate on the heap, as the library's is, so that ThreadSanitizer
+// watches every access; on the test's stack the optimised build hides some.
 std::unique_ptr<stack_gate> new_gate()
 {
     return std::make_unique<stack_gate>();
 }
 
 // Waits until waiting callers wait in enter, or a caller of callers is done,
-// which no one should be yet; true in the first case.
+// which none should be yet; returns true in the first case.
 bool until_waiting(stack_gate& gate, std::size_t waiting, const std::vector<caller*>& callers)
 {
     for (;;) {

@@ -1,7 +1,7 @@
-// system.h -- what the program needs of its operating system, the same on
-// every one: files read and written byte for byte, a stack deep enough for
-// the recursion, and the memory the process may still take. Each system has
-// one source behind this header, chosen in the build file.
+// system.h -- what the program needs of its operating system: binary files,
+// a deep stack for the recursion, the memory left under a cap.
+
+// Each system has one source behind this header, chosen in the build file.
 
 #pragma once
 
@@ -13,9 +13,8 @@
 namespace evaluate::detail
 {
 
-// A file read or written byte for byte through the system's own calls. The
-// text-mode translation of the 32-bit Windows C runtime is the runtime's, the
-// same on every system, so nothing here translates.
+// Reads or writes a file byte for byte through the system's own calls; the
+// runtime does the 32-bit Windows text-mode translation, the same everywhere.
 class binary_file
 {
 public:
@@ -28,30 +27,31 @@ public:
     binary_file(const binary_file&) = delete;
     binary_file& operator=(const binary_file&) = delete;
 
-    // False where the file could not be opened or created.
+    // Returns false where the file could not be opened or created.
     bool is_open() const { return handle != no_file; }
 
-    // Reads up to size bytes; 0 at the end of the file, on an error, or where
-    // the file is not open.
+    // Reads up to size bytes; returns 0 at the end of the file, on an error,
+    // or where the file is not open.
     std::size_t read(char* into, std::size_t size);
 
-    // Writes all size bytes; false on an error, after which part may be written.
+    // Writes all size bytes; returns false on an error, after which part may
+    // be written.
     bool write(const char* from, std::size_t size);
 
-    // Closes the file; false where the system reports an error, such as a
-    // write it had deferred and could not make.
+    // Closes the file; returns false where the system reports an error, such
+    // as a deferred write it could not make.
     bool close();
 
-    // Goes back to the start of the file; false where it has none to go
-    // back to, as a pipe has not.
+    // Goes back to the start of the file; returns false where it cannot, as
+    // for a pipe.
     bool rewind();
 
-    // Whether reading may give more than `bytes` bytes: true where the file
-    // has no length to tell, as a pipe has none.
+    // Tests whether reading may give more than `bytes` bytes: true where the
+    // file has no length to tell, as a pipe.
     bool may_hold_more_than(std::uint64_t bytes) const;
 
 private:
-    // A descriptor or a handle: -1 is neither on either side.
+    // Holds a descriptor or a handle; -1 is neither on either side.
     static constexpr std::intptr_t no_file = -1;
 
     explicit binary_file(std::intptr_t handle) : handle(handle) {}
@@ -59,24 +59,24 @@ private:
     std::intptr_t handle;
 };
 
-// What ends a line of a text file here: CR LF on Windows, LF elsewhere.
+// Ends a line of a text file here: CR LF on Windows, LF elsewhere.
 extern const std::string_view line_end;
 
-// The system's words for why the call just made failed: "Permission denied".
+// Returns the system's words for why the last call failed: "Permission denied".
 std::string last_error_text();
 
-// Opens each of the three standard streams that the program was started
-// without on the null device, so that no file it opens later takes a
-// standard stream's place and a message meant for the console lands in it.
+// Opens each standard stream the program was started without on the null
+// device, so that no file opened later takes its place and receives a
+// message meant for the console.
 void open_standard_streams();
 
-// A stack that a recursion runs on: how many bytes it may take, and how many
-// it has taken so far. Stacks grow down on every system built for.
+// Tracks the stack a recursion runs on: how many bytes it may take and how
+// many it has taken. Stacks grow down on every target system.
 class stack_extent
 {
 public:
-    // The calling thread's stack, of which size bytes from the caller's frame
-    // on may be taken.
+    // Returns the calling thread's stack, of which size bytes from the
+    // caller's frame on may be taken.
     [[gnu::always_inline]] static stack_extent from_here(std::size_t size)
     {
         return stack_extent(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)), size);
@@ -84,7 +84,7 @@ public:
 
     std::size_t size() const { return bytes; }
 
-    // Bytes taken from the start of the stack down to the caller's frame.
+    // Returns the bytes taken from the stack's start down to the caller's frame.
     [[gnu::always_inline]] std::size_t in_use() const
     {
         return top - reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
@@ -98,19 +98,18 @@ private:
 };
 
 // Calls function(stack, context) on a fresh stack of stack_bytes bytes, in
-// the caller's floating-point mode, and returns its result. It is there for
-// the evaluator's recursion, which takes stack for every open bracket: a
-// million of them need more than the few megabytes of a thread's own stack.
-// Only the part of the stack that the function reaches costs memory. Where
-// the address space has no room for the stack while other calls hold theirs,
-// it waits until it has; only where it has none with no other call holding
-// one does the function get fewer bytes, as many as the system grants. A
-// function that calls it again may wait for its own stack.
+// the caller's floating-point mode, and returns its result: the evaluator's
+// recursion takes stack for every open bracket, and a million of them need
+// more than a thread's few megabytes. Only the part the function reaches
+// costs memory. Where the address space has no room while other calls hold
+// their stacks, waits until it has; only with no other call holding one does
+// the function get fewer bytes, as many as the system grants. A function
+// that calls it again may wait for its own stack.
 double call_on_stack(std::size_t stack_bytes,
                      double (*function)(const stack_extent& stack, void* context),
                      void* context);
 
-// The same for any callable taking the stack_extent.
+// Calls any callable taking the stack_extent the same way.
 template <class Function>
 double call_on_stack(std::size_t stack_bytes, Function& function)
 {
@@ -122,20 +121,20 @@ double call_on_stack(std::size_t stack_bytes, Function& function)
         &function);
 }
 
-// Calls of call_on_stack waiting for another's stack to be released, for
-// tests that make a call wait.
+// Counts the calls of call_on_stack waiting for another's stack to be
+// released, for tests that make a call wait.
 std::size_t calls_waiting_for_a_stack();
 
-// What is left under a limit once used is taken: none where used reaches it.
+// Returns what is left under limit once used is taken, 0 where used reaches it.
 inline std::uint64_t left_under(std::uint64_t limit, std::uint64_t used)
 {
     return limit > used ? limit - used : 0;
 }
 
-// Bytes this process may still take before it reaches a memory cap set on it
-// from outside, such as a control group's limit; the largest value where no
-// cap applies or none can be read. Looking costs some reads of files, so it
-// is done only when it matters.
+// Returns the bytes this process may still take before it reaches a memory
+// cap set from outside, such as a control group's limit; the largest value
+// where no cap applies or none can be read. Costs some file reads, so it is
+// called only when it matters.
 std::uint64_t memory_left_under_cap();
 
 }  // namespace evaluate::detail

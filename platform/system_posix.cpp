@@ -1,6 +1,5 @@
-// system_posix.cpp -- the operating system's side on POSIX systems: files
-// through descriptors, the deep stack as a thread's, and the memory cap of a
-// Linux control group.
+// system_posix.cpp -- the POSIX side of system.h: files through descriptors,
+// the deep stack as a thread's, the memory cap of a Linux control group.
 
 #include "system.h"
 
@@ -36,8 +35,8 @@ bool binary_file::close()
 {
     if (!is_open())
         return true;
-    // The descriptor is gone even where close reports an error, so it is
-    // never closed twice.
+    // Forgets the descriptor first: it is gone even where close reports an
+    // error, so it is never closed twice.
     const int descriptor = static_cast<int>(handle);
     handle = no_file;
     return ::close(descriptor) == 0;
@@ -111,8 +110,8 @@ void* run(void* argument)
     return nullptr;
 }
 
-// Room left on the calling thread's stack, as far as its limit tells: 8 MiB,
-// the usual limit, where it has none.
+// Returns the room left on the calling thread's stack, as far as its limit
+// tells: 8 MiB, the usual limit, where it has none.
 std::size_t room_on_this_stack()
 {
     rlimit limit;
@@ -122,10 +121,9 @@ std::size_t room_on_this_stack()
     return left_under(size, stack_margin);
 }
 
-// Reserves a stack of size bytes, not yet backed by memory, with a guard
-// page at its far end. Beyond its first megabyte, which is all that most
-// evaluations touch, it asks for large pages: deep recursion then takes one
-// page fault for every 2 MiB instead of one for every 4 KiB.
+// Reserves a stack of size bytes, not yet backed by memory, with a guard page
+// at its far end. Asks for huge pages beyond the first megabyte, all that most
+// evaluations touch: deep recursion then faults once per 2 MiB, not per 4 KiB.
 void* reserve_stack(std::size_t size)
 {
     void* base = mmap(nullptr,
@@ -144,10 +142,10 @@ void* reserve_stack(std::size_t size)
 
 }  // namespace
 
-// The stack is a thread's, which inherits the caller's floating-point mode.
-// Its memory is unmapped before it counts as released, so that a call
-// waiting for it finds the room. Where even a megabyte cannot be had, the
-// function runs on the caller's stack.
+// Runs the function on a thread, which inherits the caller's floating-point
+// mode. Unmaps the stack before it counts as released, so that a call waiting
+// for it finds the room. Where even a megabyte cannot be had, runs the
+// function on the caller's stack.
 double call_on_stack(std::size_t stack_bytes,
                      double (*function)(const stack_extent&, void*),
                      void* context)
@@ -182,8 +180,8 @@ std::size_t calls_waiting_for_a_stack()
     return deep_stacks().callers_waiting();
 }
 
-// The cap is a Linux control group's memory limit; on systems without them
-// the files it is read from do not exist, and there is none.
+// Reads a Linux control group's memory limit; on systems without control
+// groups the files do not exist, and there is no cap.
 std::uint64_t memory_left_under_cap()
 {
     return cgroup_memory_left("");

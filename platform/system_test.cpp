@@ -1,5 +1,5 @@
-// The evaluator's stack: as deep as the function is told, with the caller's
-// floating-point mode, and as deep for a call that another holds the room for.
+// system_test.cpp -- the deep stack: as deep as the function is told, in the
+// caller's floating-point mode, and as deep for a call that waits for room.
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ TEST(deep_stack, the_function_computes_in_the_callers_floating_point_mode)
 
 #if !defined(_WIN32)
 
-// Why this process cannot limit its own address space to test with, if it cannot.
+// Returns why this process cannot limit its own address space to test with, if it cannot.
 std::string own_address_space_limit_unavailable()
 {
     if (built_with_address_sanitizer)
@@ -111,7 +111,7 @@ std::string own_address_space_limit_unavailable()
     return "";
 }
 
-// The address space this process has mapped, as its limit counts it.
+// Returns the address space this process has mapped, as its limit counts it.
 std::size_t address_space_in_use()
 {
     std::ifstream status("/proc/self/status");

@@ -1,12 +1,11 @@
-// system_win32.cpp -- the operating system's side on Windows: files through
-// handles, the deep stack as a thread's, and the memory limits of the job
-// object the process runs in.
+// system_win32.cpp -- the Windows side of system.h: files through handles,
+// the deep stack as a thread's, the memory limits of the process's job object.
 
 #include "system.h"
 
 #include <windows.h>
 
-// After windows.h, whose types it uses.
+// Included after windows.h, whose types it uses.
 #include <psapi.h>
 
 #include <algorithm>
@@ -24,8 +23,8 @@ const std::string_view line_end = "\r\n";
 namespace
 {
 
-// Shared as the C library shares the files it opens, so another program may
-// read or write them meanwhile.
+// Shares files as the C runtime does, so another process may read or write
+// them meanwhile.
 constexpr DWORD shared = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 HANDLE handle_of(std::intptr_t handle)
@@ -38,7 +37,7 @@ std::intptr_t from_handle(HANDLE handle)
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
-// One call moves at most this many bytes.
+// Limits the bytes one ReadFile or WriteFile call moves.
 constexpr std::size_t largest_transfer = 1u << 30;
 
 }  // namespace
@@ -76,15 +75,15 @@ std::string last_error_text()
                                         sizeof text,
                                         nullptr);
     std::string message(text, length);
-    // The system's message ends its sentence and its line.
+    // Drops the period and line end that close the system's message.
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.'))
         message.pop_back();
     return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-// A file opened here never takes a standard stream's place: Windows keeps
-// the standard handles apart from the handles of files.
+// Does nothing: Windows keeps the standard handles apart from files' handles,
+// so a file opened here never takes a standard stream's place.
 void open_standard_streams() {}
 
 std::size_t binary_file::read(char* into, std::size_t size)
@@ -96,8 +95,8 @@ std::size_t binary_file::read(char* into, std::size_t size)
     return got;
 }
 
-// Only a file on a disk has a position to set; for a pipe or a console the
-// call's outcome is not defined.
+// Rewinds only a file on a disk: for a pipe or a console the outcome of
+// setting the position is not defined.
 bool binary_file::rewind()
 {
     return GetFileType(handle_of(handle)) == FILE_TYPE_DISK &&
@@ -138,9 +137,9 @@ struct call {
     double result;
 };
 
-// Windows starts a thread in its own floating-point mode, 53-bit precision on
-// the x87 unit, where a POSIX thread inherits its creator's: the thread takes
-// on the caller's, as the arithmetic expects.
+// Sets the caller's floating-point mode on the thread, as the arithmetic
+// expects: Windows starts a thread in its own (53-bit precision on the x87
+// FPU), where a POSIX thread inherits its creator's.
 DWORD WINAPI run(void* argument)
 {
     call* c = static_cast<call*>(argument);
@@ -149,8 +148,8 @@ DWORD WINAPI run(void* argument)
     return 0;
 }
 
-// Room left on the calling thread's stack: from here down to the start of
-// its reservation, which is the lowest address it may grow to.
+// Returns the room left on the calling thread's stack: from here down to the
+// start of its reservation, the lowest address it may grow to.
 std::size_t room_on_this_stack()
 {
     const char here = 0;
@@ -164,12 +163,11 @@ std::size_t room_on_this_stack()
 
 }  // namespace
 
-// The stack is a thread's, reserved, not committed, so only the part that
-// the recursion reaches costs memory. The system frees it as the thread ends,
-// before the thread counts as ended, so that a call waiting for it finds the
-// room: a 32-bit process's address space may hold one full stack, not two.
-// Where even a megabyte cannot be had, the function runs on the caller's
-// stack.
+// Runs the function on a thread whose stack is reserved, not committed, so
+// only the part the recursion reaches costs memory. The system frees the
+// stack before the thread counts as ended, so a call waiting for it finds
+// the room: a 32-bit address space may hold one full stack, not two. Where
+// even a megabyte cannot be had, runs the function on the caller's stack.
 double call_on_stack(std::size_t stack_bytes,
                      double (*function)(const stack_extent&, void*),
                      void* context)
@@ -195,10 +193,9 @@ std::size_t calls_waiting_for_a_stack()
     return deep_stacks().callers_waiting();
 }
 
-// Windows caps memory through the job object a process runs in: a limit on
-// each process's committed memory, on the whole job's, or both. What the job
-// has committed now is not told, only the most it ever had, which is taken
-// for it: the answer may be less than the truth, never more.
+// Reads the limits of the process's job object: on each process's committed
+// memory, on the whole job's, or both. Windows tells only the most the job
+// ever committed, not what it has now, so the answer may be low, never high.
 std::uint64_t memory_left_under_cap()
 {
     std::uint64_t left = std::numeric_limits<std::uint64_t>::max();

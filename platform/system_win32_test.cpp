@@ -1,4 +1,5 @@
-// The memory a Windows process may still take under its job object's limits.
+// system_win32_test.cpp -- the memory a Windows process may still take under
+// its job object's limits.
 
 #include <gtest/gtest.h>
 #include <windows.h>

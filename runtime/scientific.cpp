@@ -1,3 +1,6 @@
+// scientific.cpp -- the line for a double: 17 correctly rounded digits,
+// rounded again to that C runtime's seven.
+
 #include "scientific.h"
 
 #include <array>
@@ -15,11 +18,11 @@ namespace evaluate::detail
 namespace
 {
 
-// Writes the line from its fields, in order: a minus sign for a negative
-// value, the first character, the point, the six characters after it that the
-// C library wrote (digits, or the rest of a special value's name), eight
-// zeros, "E", the exponent's sign and its four digits: "-" "1" "." "234568"
-// "00000000" "E" "+" "0008" for -123456789. Returns its length.
+// Writes the line from its fields: a minus sign for a negative value, the
+// first character, the point, the six characters after it (digits, or the
+// rest of a special value's name), eight zeros, "E", the exponent's sign and
+// four digits: "-" "1" "." "234568" "00000000" "E" "+" "0008" for -123456789.
+// Returns its length.
 std::size_t line(bool negative,
                  char first,
                  const char (&six)[7],
@@ -54,14 +57,14 @@ constexpr auto powers_of_ten = [] {
     return powers;
 }();
 
-// The digits of a magnitude m * 2^(b-52), m from 2^52 to 2^53 - 1 and b from
-// -9 to 53, from its bits: the power of ten E of its first digit lies from -3
-// to 16, and the magnitude times 10^(16-E) is 2m * 10^(16-E), a product
-// under 2^118, shifted right by 53 - b, 0 to 62 bits. The digits are the
-// whole part, rounded by the rest, a tie to even. They never round up to
-// 10^17: no double of these binades lies within half a unit of the
-// seventeenth digit below a power of ten (the tests try the neighbours of
-// each). Elsewhere nothing.
+// Computes the digits of a magnitude m * 2^(b-52), m from 2^52 to 2^53 - 1
+// and b from -9 to 53, from its bits; returns nothing for any other b. The
+// power of ten E of the first digit lies from -3 to 16, and the magnitude
+// times 10^(16-E) is 2m * 10^(16-E), under 2^118, shifted right by 53 - b,
+// 0 to 62 bits: the digits are its whole part, rounded by the rest, ties to
+// even. They never round up to 10^17: no double of these binades lies within
+// half a unit of the seventeenth digit below a power of ten (the tests try
+// the neighbours of each).
 std::optional<seventeen_digits> computed_with_integers(std::uint64_t bits)
 {
     const int b = static_cast<int>(bits >> 52) - 1023;
@@ -71,9 +74,8 @@ std::optional<seventeen_digits> computed_with_integers(std::uint64_t bits)
     const int shift = 53 - b;
     auto scaled = [m](int exponent) { return uint128{m} * powers_of_ten[16 - exponent] << 1; };
 
-    // The magnitude lies from 2^b to 2^(b+1), so E is floor(b log10 2),
-    // computed as in Ryu, or one more where the magnitude reaches the next
-    // power of ten.
+    // Takes E as floor(b log10 2), computed as in Ryu, or one more where the
+    // magnitude, from 2^b to 2^(b+1), reaches the next power of ten.
     const int lower = b * 78913 >> 18;
     int exponent = lower + 1;
     uint128 n = scaled(exponent);
@@ -96,11 +98,11 @@ std::optional<seventeen_digits> computed_with_integers(std::uint64_t)
 
 }  // namespace
 
-// "d.dddddddddddddddde+dd", with an exponent of two or three digits, which
+// Parses "d.dddddddddddddddde+dd" (two or three exponent digits), which
 // to_chars writes exactly, with integers, whatever the floating-point mode.
-// Its library looks at the value with a floating-point comparison or two,
-// which for a subnormal raises the x86 units' denormal flag: the evaluation's
-// mode takes it back.
+// Holds the evaluation's mode because the C++ library compares the value in
+// floating point, which for a subnormal raises the denormal flag of x87 and
+// SSE; the mode takes it back.
 seventeen_digits digits_by_to_chars(double magnitude)
 {
     const extended_mode mode;
@@ -123,8 +125,8 @@ seventeen_digits digits_of(double magnitude)
 
 std::size_t write_scientific_line(double value, std::span<char, longest_line> text)
 {
-    // Everything from the bits, so that no floating-point mode changes the
-    // line and no exception flag is raised, not even for a signalling NaN.
+    // Works from the bits, so that no floating-point mode changes the line
+    // and no exception flag is raised, not even for a signalling NaN.
     const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = bits >> 63;
     const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
@@ -137,8 +139,8 @@ std::size_t write_scientific_line(double value, std::span<char, longest_line> te
         return line(negative, '1', "#QNAN0", 0, text);
     }
 
-    // The C library rounded the 17 digits to 7 by the eighth digit alone:
-    // 1234568.5, 1.2345685000000000e+06, gives 1.234569; and 1.0000015,
+    // Rounds the 17 digits to 7 by the eighth digit alone, as that C runtime
+    // did: 1234568.5, 1.2345685000000000e+06, gives 1.234569; and 1.0000015,
     // which is 1.00000149999999998... as a double, 1.0000015000000000e+00,
     // gives 1.000002.
     seventeen_digits d = digits_of(std::bit_cast<double>(magnitude));

@@ -1,6 +1,5 @@
-// The line the program writes for a double: the scientific text of the
-// 32-bit Windows C runtime, with the program's eight zeros and fourth exponent
-// digit.
+// scientific_test.cpp -- the line for a double: the 32-bit Windows C
+// runtime's scientific text, with eight zeros and a fourth exponent digit.
 
 #include "runtime/scientific.h"
 
@@ -72,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                     conversion{from_bits(0xFFF8000000000001), "-1.#QNAN000000000E+0000"},
                     conversion{from_bits(0x7FF0000000000001), "1.#QNAN000000000E+0000"}));
 
-// The line as it was first made, from the C library's "%.16e", which glibc
-// and MinGW-w64 round correctly, as the Windows runtime did.
+// Makes the line as it was first made, from the C library's "%.16e", which
+// glibc and MinGW-w64 round correctly, as the 32-bit Windows runtime did.
 std::string line_through_printf(double value)
 {
     const std::string sign = std::signbit(value) ? "-" : "";

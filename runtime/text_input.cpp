@@ -1,3 +1,5 @@
+// text_input.cpp -- the text-mode input's refills and its CR and 0x1A.
+
 #include "text_input.h"
 
 #include <algorithm>
@@ -24,8 +26,8 @@ text_input::text_input(byte_source& source, std::span<char> buffer)
 {
 }
 
-// A CR just taken is the first half of a CR LF if an LF follows it, which
-// is then taken for both; a 0x1A ends the input, whatever comes after it.
+// Reads a CR just taken as the first half of a CR LF if an LF follows, and
+// takes that LF for both; ends the input at a 0x1A, whatever comes after it.
 int text_input::text_mode(unsigned char c)
 {
     if (c == ctrl_z) {
@@ -42,7 +44,7 @@ int text_input::text_mode(unsigned char c)
 
 // Moves what is left to the front of the buffer, with the character before
 // it for a put-back, and appends bytes until at least wanted are there or the
-// input ends. False if none is left.
+// input ends. Returns false if none is left.
 bool text_input::fill(std::size_t wanted)
 {
     // Once the source has ended, the zeros are in place after the last byte.
@@ -54,14 +56,14 @@ bool text_input::fill(std::size_t wanted)
     next = buffer + (next - keep);
     end = buffer + (end - keep);
     while (static_cast<std::size_t>(end - next) < wanted && !stop_reading) {
-        // Nothing after a 0x1A counts, and a source that waits for more, as a
-        // pipe does, must not be asked for it: a read is made only while the
-        // bytes not yet taken, fewer than wanted, hold none.
+        // Reads only while the bytes not yet taken hold no 0x1A: nothing
+        // after it counts, and a source that waits for more, as a pipe does,
+        // must not be asked for it.
         if (std::memchr(next, ctrl_z, end - next)) {
             stop_reading = true;
             break;
         }
-        // A read error counts as the end of the input.
+        // Treats a read error as the end of the input.
         const std::size_t got = source->read(end, buffer_end - end);
         if (got == 0)
             stop_reading = true;

@@ -15,34 +15,34 @@
 namespace evaluate::detail
 {
 
-// Where a text_input's bytes come from. A file and bytes in memory are both
-// sources, so that the program's input and the library's are read by the same
-// evaluator, through the same buffer and refills, and give the same value.
+// Supplies a text_input's bytes: a file, or bytes in memory, so that the
+// program's input and the library's go through the same evaluator, buffer
+// and refills, and give the same value.
 class byte_source
 {
 public:
-    // Reads up to size bytes; 0 at the end or on an error.
+    // Reads up to size bytes; returns 0 at the end or on an error.
     virtual std::size_t read(char* into, std::size_t size) = 0;
 
-    // Goes back to the first byte; false where the bytes cannot be read
-    // again, as from a pipe.
+    // Goes back to the first byte; returns false where the bytes cannot be
+    // read again, as from a pipe.
     virtual bool rewind() = 0;
 
-    // Whether reading may give more than `bytes` bytes: true where the source
-    // cannot tell, as a pipe cannot.
+    // Tests whether reading may give more than `bytes` bytes: true where the
+    // source cannot tell, as a pipe.
     virtual bool may_hold_more_than(std::uint64_t bytes) = 0;
 
 protected:
     ~byte_source() = default;
 };
 
-// A file's bytes; one that cannot be opened or read has none.
+// Reads a file's bytes; one that cannot be opened or read has none.
 class file_bytes final : public byte_source
 {
 public:
     explicit file_bytes(const char* path) : file(binary_file::open_for_reading(path)) {}
     std::size_t read(char* into, std::size_t size) override { return file.read(into, size); }
-    // A file that could not be opened reads as empty every time.
+    // Succeeds for a file that could not be opened: it reads as empty every time.
     bool rewind() override { return !file.is_open() || file.rewind(); }
     bool may_hold_more_than(std::uint64_t bytes) override { return file.may_hold_more_than(bytes); }
 
@@ -50,7 +50,7 @@ private:
     binary_file file;
 };
 
-// Bytes in memory, as a file holding them would give them.
+// Reads bytes in memory as a file holding them would give them.
 class memory_bytes final : public byte_source
 {
 public:
@@ -68,23 +68,22 @@ private:
     std::string_view rest;
 };
 
-// Bytes read the way a 32-bit Windows text-mode stream reads them: CR LF comes
-// in as LF (a lone CR stays), and the byte 0x1A ends the file. They are
-// streamed through a buffer of fixed size, so memory does not grow with
-// their length. The buffer holds the bytes as read: the two text-mode bytes
-// are dealt with where get() meets them, so that no pass over the buffer
-// looks for them, and scanners stop at them as at any character they do not
-// take.
+// Reads bytes as a 32-bit Windows text-mode stream does: CR LF comes in as LF
+// (a lone CR stays), and 0x1A ends the file. Streams them through a buffer of
+// fixed size, so memory does not grow with the input. The buffer keeps the
+// bytes as read: get() deals with CR and 0x1A where it meets them, so no pass
+// over the buffer looks for them, and scanners stop at them as at any
+// character they do not take.
 class text_input
 {
 public:
     static constexpr int end_of_file = -1;
     static constexpr std::size_t lookahead = 128;
-    // The buffer a file is read through: large reads, few calls. Of 64, 128,
-    // 256 and 512 KiB, 256 read long inputs fastest, measured side by side.
+    // Sizes a file's buffer for large reads and few calls: of 64, 128, 256
+    // and 512 KiB, 256 read long inputs fastest, measured side by side.
     static constexpr std::size_t file_buffer_size = 256 * 1024 + lookahead;
-    // Room for what peek() shows, the character before it for a put-back,
-    // and the zeros after the end.
+    // Leaves room for what peek() shows, the character before it for a
+    // put-back, and the zeros after the end.
     static constexpr std::size_t smallest_buffer = 2 * lookahead + 1;
 
     // Reads source through buffer, of at least smallest_buffer bytes.
@@ -139,12 +138,11 @@ public:
         } while (next == end && fill(1));
     }
 
-    // Takes characters a block at a time: leading(p) is how many characters
-    // from p are to be taken, and the blocks go on while it takes at least
-    // `block` of them. It reads less than a lookahead from p or from any
-    // character it takes, and never takes a '\0', so that the zeros after
-    // the buffered characters stop it there, nor '\r' or 0x1A. For long
-    // runs: the position stays in a register.
+    // Takes characters a block at a time, for long runs, with the position
+    // in a register: leading(p) says how many from p to take, and blocks go
+    // on while it takes at least `block`. leading reads less than a lookahead
+    // from p or any character it takes, and never takes a '\0' (so the zeros
+    // after the buffered characters stop it), '\r' or 0x1A.
     template <class Leading>
     void take_blocks(std::size_t block, Leading leading)
     {
@@ -177,10 +175,10 @@ public:
         next += n;
     }
 
-    // Whether the input has ended: get() has given end_of_file.
+    // Tells whether the input has ended: get() has given end_of_file.
     bool has_ended() const { return ended; }
 
-    // How many bytes of the source come before the next character.
+    // Returns how many bytes of the source come before the next character.
     std::uint64_t position() const { return bytes_before_buffer + (next - buffer); }
 
     // Ends the input here: from now on it reads as at its end, and peek()
@@ -197,8 +195,8 @@ private:
 
     int text_mode(unsigned char c);
 
-    // Writes the zeros after the end, sixteen bytes a store: a short call
-    // pays less for that than for a string instruction's start.
+    // Writes the zeros after the end, sixteen bytes a store: cheaper for a
+    // short call than a string instruction's start-up.
     void zero_lookahead()
     {
         static_assert(lookahead % 16 == 0);

@@ -1,5 +1,5 @@
-// The text-mode input stream where the buffer ends: the cases a short file
-// cannot reach from outside.
+// text_input_test.cpp -- the text-mode input where the buffer ends: the
+// cases a short file cannot reach from outside.
 
 #include "runtime/text_input.h"
 
@@ -23,7 +23,7 @@ namespace
 // The characters read from a file at a time.
 constexpr std::size_t block = text_input::file_buffer_size - text_input::lookahead;
 
-// input.txt in dir, read as the program reads it.
+// Reads input.txt in dir as the program reads it.
 struct program_input {
     explicit program_input(const scratch_dir& dir)
         : file((dir.path() / "input.txt").string().c_str())
@@ -34,7 +34,7 @@ struct program_input {
     text_input in{file, buffer};
 };
 
-// Everything the stream yields, up to and including the first end_of_file.
+// Returns everything the stream yields, up to and including the first end_of_file.
 std::string read_all(text_input& in)
 {
     std::string taken;
@@ -194,9 +194,9 @@ TEST(text_input, missing_file_is_at_end_from_the_start)
 namespace
 {
 
-// Everything a scanner reads that takes with peek() and skip() up to step
-// characters at a time that are neither '\r' nor 0x1A, and leaves those to
-// get(), up to the end of the input.
+// Returns everything a scanner reads that takes with peek() and skip() up to
+// step characters at a time that are neither '\r' nor 0x1A, and leaves those
+// to get(), up to the end of the input.
 std::string scan_all(text_input& in, std::size_t step)
 {
     std::string seen;

@@ -1,3 +1,5 @@
+// text_output.cpp -- the output file, written a whole line at a time.
+
 #include "text_output.h"
 
 namespace evaluate::detail

@@ -1,3 +1,5 @@
+// text_output.h -- the output file, written a whole line at a time.
+
 #pragma once
 
 #include <string>
@@ -7,9 +9,9 @@
 namespace evaluate::detail
 {
 
-// A file created or emptied on construction, as a C runtime's output stream
-// is, so it is empty even if nothing is ever written to it. Each call that
-// fails says so, and last_error_text() then tells why.
+// Creates or empties the file on construction, as a C runtime's output
+// stream does, so it is empty even if nothing is written to it. Each call
+// reports failure, and last_error_text() then tells why.
 class text_output
 {
 public:
@@ -17,14 +19,14 @@ public:
     text_output(const text_output&) = delete;
     text_output& operator=(const text_output&) = delete;
 
-    // False where the file could not be created or emptied.
+    // Returns false where the file could not be created or emptied.
     bool is_open() const { return file.is_open(); }
 
     // Writes text and the system's line end in one write, so the file never
-    // holds part of a line; false where that fails.
+    // holds part of a line; returns false where that fails.
     bool write_line(const std::string& text);
 
-    // Closes the file; false where that fails.
+    // Closes the file; returns false where that fails.
     bool close() { return file.close(); }
 
 private:

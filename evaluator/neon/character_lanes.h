@@ -1,7 +1,7 @@
-#pragma once
+// character_lanes.h -- lanes.h's character marks with NEON, which every
+// 64-bit ARM CPU has. Included by lanes.h alone, which picks it.
 
-// The characters of lanes.h's interface with NEON, which every 64-bit ARM
-// CPU has. Included by lanes.h alone, which picks it.
+#pragma once
 
 #include <arm_neon.h>
 
@@ -51,9 +51,9 @@ inline bool all_digits(const char* p)
     return vmaxvq_u8(largest) <= 9;
 }
 
-// NEON has no instruction that gathers the lanes' top bits, as SSE2's
-// movemask does. Each marked byte keeps the bit of its place within its
-// eight; three pairwise sums gather the thirty-two bytes' bits into four.
+// Gathers the marks with three pairwise sums, since NEON has no movemask:
+// each marked byte keeps the bit of its place within its eight, and the sums
+// gather the thirty-two bytes' bits into four.
 inline block_mask mask(marks low, marks high)
 {
     const uint8x16_t place = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};

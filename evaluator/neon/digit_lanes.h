@@ -1,8 +1,8 @@
-#pragma once
+// digit_lanes.h -- lanes.h's digit arithmetic with NEON. Included by lanes.h
+// alone, after neon/character_lanes.h, whose mask() it uses;
+// sixteen_digits.h describes the method.
 
-// The digits of lanes.h's interface with NEON. Included by lanes.h alone,
-// after neon/character_lanes.h, whose mask() it uses. The arithmetic, and
-// where it is described, is in sixteen_digits.h.
+#pragma once
 
 #include <arm_neon.h>
 
@@ -41,8 +41,8 @@ int pair(pairs p)
     return vgetq_lane_u16(p, i);
 }
 
-// Pairs make fours in the vector, by the product that words/digit_lanes.h
-// makes in a word; the two words of fours make eights each.
+// Makes fours of pairs in the vector, by the product words/digit_lanes.h
+// makes in a word, then eights of each word of fours.
 inline std::uint64_t value(pairs p)
 {
     const uint32x4_t fours = vshrq_n_u32(vmulq_n_u32(vreinterpretq_u32_u16(p), 100 << 16 | 1), 16);

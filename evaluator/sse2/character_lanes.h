@@ -1,7 +1,7 @@
-#pragma once
+// character_lanes.h -- lanes.h's character marks with SSE2, which every
+// x86-64 CPU has. Included by lanes.h alone, which picks it.
 
-// The characters of lanes.h's interface with SSE2, which every x86-64 CPU
-// has. Included by lanes.h alone, which picks it.
+#pragma once
 
 #include <emmintrin.h>
 
@@ -15,8 +15,8 @@ inline marks load(const char* p)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// c - '0' below 10, unsigned: moved so that '0' is the smallest signed byte,
-// the digits are the ten smallest.
+// Tests c - '0' below 10, unsigned, by moving '0' to the smallest signed
+// byte, so that the digits are the ten smallest.
 inline marks digits(marks x)
 {
     return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - '0'))),
@@ -49,8 +49,8 @@ inline bool all(marks x)
     return _mm_movemask_epi8(x) == 0xFFFF;
 }
 
-// The largest c - '0', unsigned, is at most 9: half the steps of marking
-// the digits.
+// Tests that the largest c - '0', unsigned, is at most 9: half the steps of
+// marking the digits.
 inline bool all_digits(const char* p)
 {
     const marks zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);

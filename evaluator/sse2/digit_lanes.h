@@ -1,8 +1,7 @@
-#pragma once
+// digit_lanes.h -- lanes.h's digit arithmetic with SSE2. Included by lanes.h
+// alone, after sse2/character_lanes.h; sixteen_digits.h describes the method.
 
-// The digits of lanes.h's interface with SSE2. Included by lanes.h alone,
-// after sse2/character_lanes.h. The arithmetic, and where it is described,
-// is in sixteen_digits.h.
+#pragma once
 
 #include <emmintrin.h>
 
@@ -22,16 +21,16 @@ inline characters load(const char* p)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
 
-// A constant that the compiler cannot see into, so that it keeps the one
-// instruction asked for: it makes a product with a known factor shifts and
-// adds, four instructions for one, and a comparison with a known bound two.
+// Hides a constant from the compiler, so that it keeps the one instruction
+// asked for: it would make a product with a known factor shifts and adds,
+// four instructions for one, and a comparison with a known bound two.
 inline __m128i opaque(__m128i constant)
 {
     asm("" : "+x"(constant));
     return constant;
 }
 
-// c - '0' moved so that the digits are the ten smallest signed bytes.
+// Moves c - '0' so that the digits are the ten smallest signed bytes.
 inline std::uint32_t others(characters x)
 {
     const __m128i moved = _mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
@@ -45,8 +44,8 @@ inline characters run(characters x, std::size_t count)
         x, load(reinterpret_cast<const char*>(run_tables.window.data()) + 16 - count));
 }
 
-// A lane of two digits, d0 + 256 * d1, times 0x0A01 is d0 + 256 * (10 * d0 +
-// d1) modulo 2^16: the pair in the high byte.
+// Multiplies a lane of two digits, d0 + 256 * d1, by 0x0A01, giving
+// d0 + 256 * (10 * d0 + d1) modulo 2^16: the pair in the high byte.
 inline pairs pairs_of(characters digits)
 {
     return _mm_srli_epi16(_mm_mullo_epi16(digits, opaque(_mm_set1_epi16(0x0A01))), 8);
@@ -58,8 +57,8 @@ int pair(pairs p)
     return _mm_extract_epi16(p, i);
 }
 
-// Pairs make fours and fours eights, each the sum of two lanes' products
-// (pmaddwd), and the two eights one number.
+// Makes fours of pairs and eights of fours, each the sum of two lanes'
+// products (pmaddwd), and one number of the two eights.
 inline std::uint64_t value(pairs p)
 {
     const __m128i fours = _mm_madd_epi16(p, _mm_set1_epi32(1 << 16 | 100));

@@ -1,14 +1,12 @@
+// character_lanes.h -- lanes.h's character marks in SWAR, eight characters a
+// 64-bit word, for any target. Included by lanes.h alone, which picks it.
+
 #pragma once
 
-// The characters of lanes.h's interface in plain integers, eight a 64-bit
-// word, for any target, and on any with WORD_AT_A_TIME. Included by lanes.h
-// alone, which picks it.
-//
-// A byte is marked by its high bit. The tests of all eight bytes of a word
-// at once (SWAR) are the usual ones: the sums that carry into a byte's high
-// bit exactly where it is in a range or equal to a character, with the high
-// bits kept out so that no carry crosses into the next byte, as Hacker's
-// Delight (section 6-1) finds a zero byte.
+// Marks a byte by its high bit. The usual SWAR tests: sums that carry into a
+// byte's high bit exactly where it is in a range or equal to a character,
+// the high bits kept out so that no carry crosses into the next byte, as
+// Hacker's Delight (section 6-1) finds a zero byte.
 
 #include <bit>
 #include <cstdint>
@@ -17,14 +15,13 @@
 namespace evaluate::detail::lanes
 {
 
-// Eight characters as a word, the first in the low byte.
+// Loads eight characters as a word, the first in the low byte.
 inline std::uint64_t eight_at(const char* p)
 {
     std::uint64_t word;
     std::memcpy(&word, p, sizeof word);
     if constexpr (std::endian::native == std::endian::big) {
-        // The bytes in the opposite order, in standard C++: compilers make
-        // one instruction of it.
+        // Swaps the bytes in standard C++; compilers make one instruction of it.
         word = (word & 0x00FF00FF00FF00FF) << 8 | (word >> 8 & 0x00FF00FF00FF00FF);
         word = (word & 0x0000FFFF0000FFFF) << 16 | (word >> 16 & 0x0000FFFF0000FFFF);
         word = word << 32 | word >> 32;
@@ -32,7 +29,7 @@ inline std::uint64_t eight_at(const char* p)
     return word;
 }
 
-// Sixteen characters as two words, a mark in the high bit of each byte.
+// Holds sixteen characters as two words, a mark in the high bit of each byte.
 struct marks {
     std::uint64_t first, second;
 };
@@ -90,9 +87,9 @@ inline bool all_digits(const char* p)
     return all(marked);
 }
 
-// The high bits of a word's eight bytes as eight bits, the first byte's
-// lowest: the product moves each byte's bit to its own place in the top
-// byte, and no two of its terms meet.
+// Gathers the high bits of a word's eight bytes into eight bits, the first
+// byte's lowest: the product moves each byte's bit to its own place in the
+// top byte, and no two of its terms meet.
 inline block_mask gathered(std::uint64_t word)
 {
     return static_cast<block_mask>(((word >> 7) * 0x0102040810204080) >> 56);

@@ -1,9 +1,8 @@
-#pragma once
+// digit_lanes.h -- lanes.h's digit arithmetic in SWAR, eight characters a
+// 64-bit word. Included by lanes.h alone, after words/character_lanes.h,
+// whose words and marks it uses; sixteen_digits.h describes the method.
 
-// The digits of lanes.h's interface in plain integers, eight a 64-bit word.
-// Included by lanes.h alone, after words/character_lanes.h, whose words and
-// marks it uses. The arithmetic, and where it is described, is in
-// sixteen_digits.h.
+#pragma once
 
 #include <cstddef>
 #include <cstdint>
@@ -36,8 +35,8 @@ inline characters run(characters x, std::size_t count)
     return {x.first & lanes::eight_at(window), x.second & lanes::eight_at(window + 8)};
 }
 
-// As in a 16-bit lane, with the high byte of the lane before in the low
-// byte, which is masked off.
+// Makes pairs as in a 16-bit lane; the high byte of the lane before lands in
+// the low byte and is masked off.
 inline pairs pairs_of(characters digits)
 {
     auto in_word = [](std::uint64_t word) { return (word * 0x0A01 >> 8) & 0x00FF00FF00FF00FF; };
@@ -50,9 +49,9 @@ int pair(pairs p)
     return static_cast<int>((i < 4 ? p.first : p.second) >> (16 * (i % 4)) & 0xFF);
 }
 
-// Pairs make fours and fours eights, each with one product: the higher part
-// of the product holds the lower part times the factor plus the higher
-// part, and no two of its terms meet.
+// Makes fours of pairs and eights of fours, each with one product: its
+// higher part holds the lower part times the factor plus the higher part,
+// and no two of its terms meet.
 inline std::uint64_t value(pairs p)
 {
     auto eight = [](std::uint64_t word) {

@@ -1,15 +1,18 @@
 #!/bin/sh
-# Checks what a user installs: `cmake --install` from the release build, the
-# Debian and RPM packages and the tarball that cpack made there, each unpacked into a
-# scratch directory, whose program must write the right line and whose
-# manual page must render without a warning, and against whose library a
-# program builds, with CMake's find_package and with pkg-config, and writes
-# the program's lines, in C++ and, with CMake, in C; the README's C++ and C
-# examples build and print what the README says; lintian finds no fault with
-# the Debian packages; and the same commit, built again elsewhere, gives the
-# same program and Debian packages.
-# Given a Windows build directory, its zip must hold the program and its
-# documents, and the program write the right line under wine.
+# packages.sh -- checks what a user installs: the install tree, the Debian
+# and RPM packages, the tarball and the Windows zip.
+#
+# Unpacks `cmake --install` from the release build, and the Debian and RPM
+# packages and tarball that cpack made there, each into a scratch directory:
+# its program must write the right line, its manual page render without a
+# warning, and programs built against its library (in C++ with CMake's
+# find_package and with pkg-config, in C with find_package) write the
+# program's lines. Also checks that the README's C++ and C examples build
+# and print what the README says, that lintian finds no fault with the
+# Debian packages, and that the same commit, built again elsewhere, gives the
+# same program and Debian packages. Given a Windows build directory, its zip
+# must hold the program and its documents, and the program write the right
+# line under wine.
 #
 #     tests/packages/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
@@ -36,7 +39,7 @@ writes_the_line() {
         fail "$1 wrote '$(cat "$run/output.txt")'"
 }
 
-# An installed tree: the program, its manual page and its documents.
+# Checks an installed tree: the program, its manual page and its documents.
 check_tree() {
     writes_the_line "$1/bin/evaluate"
     for file in share/man/man1/evaluate.1.gz share/doc/evaluate/README.md \
@@ -47,8 +50,8 @@ check_tree() {
     [ -z "$warnings" ] || fail "the manual page in $1 renders with warnings: $warnings"
 }
 
-# Inputs for the library, written with printf's escapes, and one deep enough
-# to need a stack of its own.
+# Lists inputs for the library, written with printf's escapes, and one deep
+# enough to need a stack of its own.
 mkdir "$scratch/inputs"
 n=0
 for input in '2+3*4' '1/3' '33248614999999996' '0.336' '(2\r\n*3' '1+2\032+3' '2+\n3' \
@@ -59,7 +62,7 @@ done
 awk 'BEGIN { for (i = 0; i < 300000; ++i) printf "("; printf "7"; for (i = 0; i < 300000; ++i) printf ")" }' \
     >"$scratch/inputs/deep"
 
-# The lines the program at $1 writes for the inputs, one a line.
+# Prints the lines the program at $1 writes for the inputs, one a line.
 program_lines() {
     for input in "$scratch"/inputs/*; do
         run=$(mktemp -d "$scratch/run.XXXX")
@@ -79,9 +82,9 @@ readme_example() {
          block == 3' "$source/README.md" >"$2.expected"
 }
 
-# A tree's library, used by a program built against it with find_package
-# and with pkg-config, gives the lines of the tree's program; and the
-# README's example prints what the README says it prints.
+# Checks that a tree's library, used by programs built against it with
+# find_package and with pkg-config, gives the lines of the tree's program,
+# and that the README's examples print what the README says they print.
 check_library() {
     expected=$(program_lines "$1/bin/evaluate")
 
@@ -135,8 +138,8 @@ check_tree "$scratch/installed"
 check_library "$scratch/installed"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
-# The program and the development package, each of its own name, version
-# and architecture, unpacked into one tree as both installed would be.
+# Checks the program and the development package, each of its own name,
+# version and architecture, unpacked into one tree as both installed would be.
 for package in evaluate libevaluate-dev; do
     deb=$(ls "$release/${package}_"*.deb)
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
@@ -152,7 +155,7 @@ check_library "$scratch/deb/usr"
 lintian --fail-on error,warning "$release"/evaluate_*.deb "$release"/libevaluate-dev_*.deb ||
     fail "lintian finds fault with the Debian packages"
 
-# The RPM packages: the same two parts, with the files each should hold.
+# Checks the RPM packages: the same two parts, with the files each should hold.
 for package in evaluate evaluate-devel; do
     rpm=$(ls "$release/$package-$version"-*.rpm)
     files=$(rpm -qlp "$rpm" 2>/dev/null)
@@ -172,9 +175,9 @@ done
 check_tree "$scratch/rpm/usr"
 check_library "$scratch/rpm/usr"
 
-# The same commit built again in another directory gives the same program
-# and the same Debian packages, byte for byte. A tree with changes not yet
-# committed cannot be built again from its commit.
+# Checks that the same commit built again in another directory gives the
+# same program and Debian packages, byte for byte. A tree with changes not
+# yet committed cannot be built again from its commit.
 if [ -z "$(git -C "$source" status --porcelain)" ]; then
     git clone --quiet "$source" "$scratch/again"
     (cd "$scratch/again" && cmake --workflow --preset package >/dev/null) ||

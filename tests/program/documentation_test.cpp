@@ -1,5 +1,6 @@
-// Every example that the README and the manual page give is run against the
-// program, so that neither can come to say what the program does not do.
+// documentation_test.cpp -- every example of the README and the manual page,
+// run against the program, so that neither says what the program does not do.
+
 // Inputs are written as in the documents: \n a line end, \r a carriage
 // return, \t a tab, \xHH the byte of hexadecimal value HH, and a character
 // followed by a count in braces, as 0{308}, that many of it.
@@ -82,7 +83,7 @@ std::vector<example> examples_in(const std::string& source, std::string text)
     return found;
 }
 
-// The bytes an input written in that notation stands for.
+// Returns the bytes an input written in that notation stands for.
 std::string unescaped(const std::string& input)
 {
     static const std::regex unit(R"((\\[nrt]|\\x[0-9A-Fa-f]{2}|[\s\S])(?:\{(\d+)\})?)");
@@ -99,7 +100,7 @@ std::string unescaped(const std::string& input)
     return bytes;
 }
 
-// The line the program writes for a value: seven significant digits.
+// Returns the line the program writes for a value: seven significant digits.
 double as_written(const std::string& value)
 {
     char text[32];

@@ -1,5 +1,5 @@
-// How the program meets its directory: missing or odd files, arguments, the
-// console and the exit status.
+// environment_test.cpp -- how the program meets its directory: missing or
+// odd files, arguments, the console and the exit status.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

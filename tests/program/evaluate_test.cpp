@@ -1,5 +1,5 @@
-// Black-box cases: each writes input.txt in a fresh directory, runs the
-// program and compares the one line it writes.
+// evaluate_test.cpp -- the black-box cases: each writes input.txt in a fresh
+// directory, runs the program and compares the one line it writes.
 
 #include <gtest/gtest.h>
 

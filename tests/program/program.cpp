@@ -1,5 +1,5 @@
-// Starting the built program as a POSIX process: its directory, arguments,
-// standard streams, user, address space and control group.
+// program.cpp -- starts the built program as a POSIX process: its directory,
+// arguments, standard streams, user, address space and control group.
 
 #include "program.h"
 

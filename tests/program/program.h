@@ -1,4 +1,5 @@
-// Running the built program in a scratch directory, as the black-box tests do.
+// program.h -- runs the built program in a scratch directory, as the
+// black-box tests do.
 
 #pragma once
 
@@ -38,7 +39,7 @@ run_result run_evaluate(const scratch_dir& dir, const launch& how = {});
 pid_t start_evaluate(const scratch_dir& dir, const launch& how = {});
 run_result finish_evaluate(const scratch_dir& dir, pid_t child);
 
-// The line end the program writes: CR LF from a Windows build, as the
+// Returns the line end the program writes: CR LF from a Windows build, as a
 // 32-bit Windows text-mode stream writes it, LF elsewhere.
 extern const std::string line_end;
 
@@ -50,7 +51,7 @@ std::string unprivileged_launch_unavailable();
 // descriptor numbers the tests may use; otherwise the reason it does not.
 std::string posix_process_unavailable();
 
-// Whether the program runs under an emulator, as the tests of a cross build do.
+// Tests whether the program runs under an emulator, as a cross build's tests do.
 bool runs_under_emulator();
 
 // Empty when a launch with an address space limit can run the program;

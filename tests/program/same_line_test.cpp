@@ -1,6 +1,6 @@
-// Every build writes the line the x86-64 Linux build writes, recorded in
-// x86_64_lines.txt: for every seed of the fuzz corpus, and for random
-// expressions made so that the last bits of their steps show in the line.
+// same_line_test.cpp -- every build writes the line the x86-64 Linux build
+// writes, recorded in x86_64_lines.txt: for every seed of the fuzz corpus,
+// and for random expressions made so that the last bits of their steps show.
 
 #include <gtest/gtest.h>
 

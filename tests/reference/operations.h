@@ -1,5 +1,5 @@
-// The four operations of the arithmetic, named, for tests that run each on
-// several implementations.
+// operations.h -- the four operations of the arithmetic, named, for tests
+// that run each on several implementations.
 
 #pragma once
 
@@ -16,7 +16,7 @@ inline const char* symbol(operation op)
     return symbols[static_cast<int>(op)];
 }
 
-// The operation written as + - * or /.
+// Returns the operation written as + - * or /.
 inline operation operation_of(char symbol)
 {
     switch (symbol) {
@@ -32,7 +32,7 @@ inline operation operation_of(char symbol)
     throw std::invalid_argument(std::string("no operation ") + symbol);
 }
 
-// a op b, with the operators of T.
+// Computes a op b with the operators of T.
 template <class T>
 T apply(operation op, T a, T b)
 {

@@ -1,5 +1,5 @@
-// The plain reference evaluator: the grammar and the number rule, one
-// character at a time, every step in the software extended type.
+// reference_evaluator.cpp -- the plain reference evaluator: the grammar and
+// the number rule, one character at a time, every step in soft_extended.
 
 #include "reference_evaluator.h"
 
@@ -26,7 +26,7 @@ std::string in_text_mode(std::string_view bytes)
 namespace
 {
 
-// a op b, computed in extended precision and stored as a double.
+// Computes a op b in extended precision and rounds it to a double.
 double step(operation op, double a, double b)
 {
     return static_cast<double>(apply(op, soft_extended(a), soft_extended(b)));
@@ -37,7 +37,7 @@ class reference
 public:
     explicit reference(std::string_view input) : in(in_text_mode(input)) {}
 
-    // expression: term { ("+" | "-") term }
+    // Reads an expression: term { ("+" | "-") term }
     double expr()
     {
         double v = factor();
@@ -55,10 +55,10 @@ public:
     }
 
 private:
-    // The most brackets open at once; one more is an invalid operation.
+    // Limits the brackets open at once; one more is an invalid operation.
     static constexpr std::size_t max_open_brackets = 1000000;
 
-    // term: operand { ("*" | "/") operand }
+    // Reads a term: operand { ("*" | "/") operand }
     double factor()
     {
         double v = skobki();
@@ -75,7 +75,7 @@ private:
         }
     }
 
-    // operand: "(" expr <any character> | number
+    // Reads an operand: "(" expr <any character> | number
     double skobki()
     {
         const signed char c = get();

@@ -1,4 +1,5 @@
-// The plain reference evaluator, which every fast path must agree with.
+// reference_evaluator.h -- the plain reference evaluator, which every fast
+// path must agree with.
 
 #pragma once
 
@@ -7,20 +8,20 @@
 #include <string_view>
 #include <utility>
 
-// The value of the expression in an input file holding these bytes, found
-// the slow and plain way: the bytes read in text mode one at a time, each
-// number a character at a time, every step in the software extended type,
-// no table and no fast path. What every fast path must agree with, bit for
-// bit, on every input.
+// Returns the value of the expression in an input file holding these bytes,
+// found the slow and plain way: the bytes read in text mode one at a time,
+// each number a character at a time, every step in soft_extended, no table
+// and no fast path. Every fast path must agree with it, bit for bit, on
+// every input.
 double reference_value(std::string_view input);
 
-// The bytes as a 32-bit Windows text-mode stream gives them: nothing from the
-// first 0x1A on, and CR LF as LF (a lone CR stays).
+// Returns the bytes as a 32-bit Windows text-mode stream gives them: nothing
+// from the first 0x1A on, and CR LF as LF (a lone CR stays).
 std::string in_text_mode(std::string_view bytes);
 
-// Text taken one character at a time with a C stream's two
-// operations: take a character (or -1 at the end, then always), and put back
-// the one just taken, which does nothing once the end has been reached.
+// Reads text one character at a time with a C stream's two operations: take
+// a character (or -1 at the end, then always), and put back the one just
+// taken, which does nothing once the end has been reached.
 class literal_input
 {
 public:
@@ -41,7 +42,7 @@ public:
             --next;
     }
 
-    // How many characters have been taken.
+    // Counts the characters taken.
     std::size_t position() const { return next; }
 
 private:
@@ -50,7 +51,7 @@ private:
     bool ended = false;
 };
 
-// number: { digit | "." | " " }, every character as the rule takes it:
+// Reads a number: { digit | "." | " " }, every character as the rule takes it:
 // value <- value * multiplier + digit / divisor, each product, quotient and
 // sum in the software extended type and the sum rounded to a double.
 double literal_number(literal_input& in);

@@ -1,5 +1,5 @@
-// The library's value against the plain reference evaluator, bit for bit: on
-// the fuzz corpus, and on random text made of what expressions are made of.
+// reference_evaluator_test.cpp -- the library's value against the plain
+// reference evaluator, bit for bit, on the fuzz corpus and on random text.
 
 #include "reference_evaluator.h"
 

@@ -1,5 +1,5 @@
-// The x87 unit's long double and the software extended type side by side,
-// and the operands drawn to compare them on.
+// x87_reference.cpp -- the x87 FPU's long double and soft_extended side by
+// side, and the operands drawn to compare them on.
 
 #include "x87_reference.h"
 
@@ -144,7 +144,7 @@ double with_random_sign(random_engine& random, double value)
     return coin(random) ? -value : value;
 }
 
-// A double with a random sign and fraction and an exponent in [low, high].
+// Draws a double with a random sign and fraction and an exponent in [low, high].
 double random_double(random_engine& random, int low, int high)
 {
     const std::uint64_t biased = static_cast<std::uint64_t>(uniform(random, low, high) + 1023);
@@ -312,7 +312,7 @@ operand_pair sum_sticky_alignment(random_engine& random)
                         : operand_pair{extended_operand(b), extended_operand(a)};
 }
 
-// The high 64 bits of the 128-bit product a × b, from 32-bit halves.
+// Returns the high 64 bits of the 128-bit product a × b, from 32-bit halves.
 std::uint64_t high_word_of_product(std::uint64_t a, std::uint64_t b)
 {
     const std::uint64_t a_low = a & 0xFFFFFFFF, a_high = a >> 32;

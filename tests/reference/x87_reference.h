@@ -1,6 +1,8 @@
-// The x87 unit's long double as the reference for soft_extended: the same
-// operation on both sides, compared bit for bit, over operands drawn from the
-// classes that break such code. Needs a host whose long double is the x87 format.
+// x87_reference.h -- the x87 FPU's long double as the reference for
+// soft_extended, and the operand classes that break such code.
+
+// Runs the same operation on both sides and compares bit for bit. Needs a
+// host whose long double is the x87 format.
 
 #pragma once
 

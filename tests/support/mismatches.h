@@ -1,6 +1,8 @@
-// For a comparison run many times over: each mismatch is a test failure,
-// and the loop stops after the fifth, since one fault would otherwise be
-// reported thousands of times.
+// mismatches.h -- reports a comparison run many times over a few mismatches
+// at a time.
+
+// Each mismatch is a test failure, and the loop stops after the fifth, since
+// one fault would otherwise be reported thousands of times.
 
 #pragma once
 
@@ -9,10 +11,10 @@
 class mismatches
 {
 public:
-    // Whether to go on comparing.
+    // Tests whether to go on comparing.
     bool few() const { return count < 5; }
 
-    // A failure described by describe() where actual is not expected.
+    // Adds a failure described by describe() where actual is not expected.
     template <class T, class Describe>
     void check(const T& actual, const T& expected, Describe describe)
     {

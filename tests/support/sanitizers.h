@@ -1,6 +1,8 @@
-// Which sanitizer the tests are built with, for the tests that cannot run
-// under it: AddressSanitizer needs a vast address space, ThreadSanitizer
-// cannot follow a million brackets.
+// sanitizers.h -- which sanitizer the tests are built with, for the tests
+// that cannot run under it.
+
+// AddressSanitizer needs a vast address space; ThreadSanitizer cannot follow
+// a million brackets.
 
 #pragma once
 

@@ -1,5 +1,5 @@
-// Scratch directories: made under the system's temporary directory with a
-// random name, and removed with all they hold.
+// scratch_dir.cpp -- scratch directories: made under the system's temporary
+// directory with a random name, and removed with all they hold.
 
 #include "scratch_dir.h"
 

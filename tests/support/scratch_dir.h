@@ -1,11 +1,11 @@
-// A scratch directory of its own for each test.
+// scratch_dir.h -- a scratch directory of its own for each test.
 
 #pragma once
 
 #include <filesystem>
 #include <string>
 
-// A fresh temporary directory, removed with everything in it at the end of the test.
+// Makes a fresh temporary directory, removed with everything in it at the end of the test.
 class scratch_dir
 {
 public:

@@ -1,4 +1,5 @@
-// Prints, for each file named, the line the library gives for its bytes.
+// consumer.cpp -- a program built against the installed library: prints,
+// for each file named, the line the library gives for its bytes.
 
 #include <evaluate.h>
 
