@@ -1,7 +1,7 @@
 # install.cmake -- the install rules.
 
-# Installs two parts that package apart: the program with its
-# manual and documents; and for development the library, its header and the
+# Installs two parts that package apart: the program with its manual and
+# documents; and for development the library, its C++ and C headers and the
 # files that find it, a CMake package giving evaluate::evaluate and a
 # pkg-config file.
 install(TARGETS evaluate RUNTIME COMPONENT program)
@@ -53,7 +53,8 @@ if(NOT WIN32)
 endif()
 
 install(TARGETS libevaluate EXPORT evaluate-targets ARCHIVE COMPONENT development)
-install(FILES include/evaluate.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(FILES include/evaluate.h ${PROJECT_BINARY_DIR}/include/evaluate_c.h
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/evaluate)
 install(EXPORT evaluate-targets NAMESPACE evaluate::

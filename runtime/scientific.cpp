@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <optional>
+#include <span>
 
 #include "arithmetic/extended.h"
 
@@ -17,14 +18,18 @@ namespace evaluate::detail
 namespace
 {
 
-// Builds the line from its fields: a minus sign for a negative value, the
+// Writes the line from its fields: a minus sign for a negative value, the
 // first character, the point, the six characters after it (digits, or the
 // rest of a special value's name), eight zeros, "E", the exponent's sign and
 // four digits: "-" "1" "." "234568" "00000000" "E" "+" "0008" for -123456789.
-std::string line(bool negative, char first, const char (&six)[7], int exponent)
+// Returns its length.
+std::size_t line(bool negative,
+                 char first,
+                 const char (&six)[7],
+                 int exponent,
+                 std::span<char, longest_line> text)
 {
-    char text[24];
-    char* out = text;
+    char* out = text.data();
     if (negative)
         *out++ = '-';
     *out++ = first;
@@ -38,7 +43,7 @@ std::string line(bool negative, char first, const char (&six)[7], int exponent)
     *out++ = static_cast<char>('0' + magnitude / 100 % 10);
     *out++ = static_cast<char>('0' + magnitude / 10 % 10);
     *out++ = static_cast<char>('0' + magnitude % 10);
-    return std::string(text, out);
+    return static_cast<std::size_t>(out - text.data());
 }
 
 constexpr std::uint64_t ten_to_the_16 = 10'000'000'000'000'000;
@@ -118,7 +123,7 @@ seventeen_digits digits_of(double magnitude)
     return computed ? *computed : digits_by_to_chars(magnitude);
 }
 
-std::string scientific_line(double value)
+std::size_t write_scientific_line(double value, std::span<char, longest_line> text)
 {
     // Works from the bits, so that no floating-point mode changes the line
     // and no exception flag is raised, not even for a signalling NaN.
@@ -127,11 +132,11 @@ std::string scientific_line(double value)
     const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
     constexpr std::uint64_t infinity = std::uint64_t{0x7FF} << 52;
     if (magnitude == infinity)
-        return line(negative, '1', "#INF00", 0);
+        return line(negative, '1', "#INF00", 0, text);
     if (magnitude > infinity) {
         if (bits == std::bit_cast<std::uint64_t>(default_nan))
-            return line(true, '1', "#IND00", 0);
-        return line(negative, '1', "#QNAN0", 0);
+            return line(true, '1', "#IND00", 0, text);
+        return line(negative, '1', "#QNAN0", 0, text);
     }
 
     // Rounds the 17 digits to 7 by the eighth digit alone, as that C runtime
@@ -146,7 +151,13 @@ std::string scientific_line(double value)
     }
     char six[7] = {};
     for (int i = 5; i >= 0; --i, seven /= 10) six[i] = static_cast<char>('0' + seven % 10);
-    return line(negative, static_cast<char>('0' + seven), six, d.exponent);
+    return line(negative, static_cast<char>('0' + seven), six, d.exponent, text);
+}
+
+std::string scientific_line(double value)
+{
+    std::array<char, longest_line> text;
+    return std::string(text.data(), write_scientific_line(value, text));
 }
 
 }  // namespace evaluate::detail

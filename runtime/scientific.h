@@ -3,7 +3,9 @@
 
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace evaluate::detail
@@ -16,6 +18,14 @@ namespace evaluate::detail
 // "1.#QNAN000000000E+0000" for the specials. Independent of the
 // floating-point mode; raises no exception flag.
 std::string scientific_line(double value);
+
+// The length of the longest line: 23 characters, as "-1.#QNAN000000000E+0000"
+// or "-1.40000000000000E+0001".
+constexpr std::size_t longest_line = 23;
+
+// Writes scientific_line(value) into text, with no allocation, and returns
+// its length.
+std::size_t write_scientific_line(double value, std::span<char, longest_line> text);
 
 // The 17 most significant digits of a finite magnitude, correctly rounded
 // (ties to even), as an integer from 10^16 to 10^17 - 1, and the power of ten

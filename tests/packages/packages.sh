@@ -5,13 +5,14 @@
 # Unpacks `cmake --install` from the release build, and the Debian and RPM
 # packages and tarball that cpack made there, each into a scratch directory:
 # its program must write the right line, its manual page render without a
-# warning, and a program built against its library (with CMake's
-# find_package and with pkg-config) write the program's lines. Also checks
-# that the README's example builds and prints what the README says, that
-# lintian finds no fault with the Debian packages, and that the same commit,
-# built again elsewhere, gives the same program and Debian packages. Given a
-# Windows build directory, its zip must hold the program and its documents,
-# and the program write the right line under wine.
+# warning, and programs built against its library (in C++ with CMake's
+# find_package and with pkg-config, in C with find_package) write the
+# program's lines. Also checks that the README's C++ and C examples build
+# and print what the README says, that lintian finds no fault with the
+# Debian packages, and that the same commit, built again elsewhere, gives the
+# same program and Debian packages. Given a Windows build directory, its zip
+# must hold the program and its documents, and the program write the right
+# line under wine.
 #
 #     tests/packages/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
@@ -71,17 +72,29 @@ program_lines() {
     done
 }
 
-# Checks that a tree's library, used by a program built against it with
+# Writes the README's first block in language $1 to $2.$1, and the block
+# after it, what that example prints, to $2.expected.
+readme_example() {
+    awk -v fence="\`\`\`$1" '$0 == fence { code = 1; next } code && /^```$/ { exit } code' \
+        "$source/README.md" >"$2.$1"
+    awk -v fence="\`\`\`$1" '$0 == fence { block = 1; next } block == 1 && /^```$/ { block = 2; next }
+         block == 2 && /^```/ { block = 3; next } block == 3 && /^```$/ { exit }
+         block == 3' "$source/README.md" >"$2.expected"
+}
+
+# Checks that a tree's library, used by programs built against it with
 # find_package and with pkg-config, gives the lines of the tree's program,
-# and that the README's example prints what the README says it prints.
+# and that the README's examples print what the README says they print.
 check_library() {
     expected=$(program_lines "$1/bin/evaluate")
 
-    # Every name the library defines is in namespace evaluate, so that none
-    # meets a name of the program it is linked into.
+    # Every name the library defines is in namespace evaluate, or begins with
+    # evaluate_ for C, so that none meets a name of the program it is linked
+    # into.
     library=$(find "$1" -name libevaluate.a)
     stray=$(nm --defined-only -C "$library" | grep ' [BDRTVW] ' |
-        grep -v -e ' evaluate::' -e ' std::' -e ' __gnu_cxx::' -e ' DW\.ref\.' -e ' typeinfo' -e ' vtable' ||
+        grep -v -e ' evaluate::' -e ' evaluate_' -e ' std::' -e ' __gnu_cxx::' -e ' DW\.ref\.' \
+            -e ' typeinfo' -e ' vtable' ||
         true)
     [ -z "$stray" ] || fail "the library in $1 defines names outside namespace evaluate: $stray"
     build=$(mktemp -d "$scratch/consumer.XXXX")
@@ -90,6 +103,8 @@ check_library() {
     cmake --build "$build" >/dev/null || fail "a program does not build against $1 with CMake"
     [ "$("$build/consumer" "$scratch"/inputs/*)" = "$expected" ] ||
         fail "the library in $1, found by CMake, gives other lines than the program"
+    [ "$("$build/consumer_c" "$scratch"/inputs/*)" = "$expected" ] ||
+        fail "the library in $1, found by CMake, gives a C program other lines than the program"
 
     pc_dir=$(dirname "$(find "$1" -name evaluate.pc)")
     flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs evaluate) ||
@@ -99,16 +114,23 @@ check_library() {
     [ "$("$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
         fail "the library in $1, found by pkg-config, gives other lines than the program"
 
-    # Takes the README's first C++ block, and the block after it: what it prints.
-    awk '/^```cpp$/ { code = 1; next } code && /^```$/ { exit } code' "$source/README.md" \
-        >"$build/example.cpp"
-    awk '/^```cpp$/ { block = 1; next } block == 1 && /^```$/ { block = 2; next }
-         block == 2 && /^```/ { block = 3; next } block == 3 && /^```$/ { exit }
-         block == 3' "$source/README.md" >"$build/example.expected"
+    readme_example cpp "$build/example"
     c++ -std=c++17 -o "$build/example" "$build/example.cpp" $flags ||
         fail "the README's example does not build against $1"
     "$build/example" | cmp -s - "$build/example.expected" ||
         fail "the README's example prints '$("$build/example")'"
+
+    # C compiled as C99, without a warning from the header, and linked by
+    # the C++ compiler, as the README says.
+    readme_example c "$build/c_example"
+    cc -std=c99 -Wall -Wextra -pedantic -Werror -c -o "$build/c_example.o" "$build/c_example.c" \
+        $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags evaluate) ||
+        fail "the README's C example does not compile against $1"
+    c++ -o "$build/c_example" "$build/c_example.o" \
+        $(PKG_CONFIG_PATH=$pc_dir pkg-config --libs evaluate) ||
+        fail "the README's C example does not link against $1"
+    "$build/c_example" | cmp -s - "$build/c_example.expected" ||
+        fail "the README's C example prints '$("$build/c_example")'"
 }
 
 cmake --install "$release" --prefix "$scratch/installed" >/dev/null
@@ -139,7 +161,10 @@ for package in evaluate evaluate-devel; do
     files=$(rpm -qlp "$rpm" 2>/dev/null)
     case $package in
         evaluate) wanted="/usr/bin/evaluate /usr/share/man/man1/evaluate.1.gz" ;;
-        *) wanted="/usr/include/evaluate.h libevaluate.a evaluate-config.cmake evaluate.pc" ;;
+        *)
+            wanted="/usr/include/evaluate.h /usr/include/evaluate_c.h libevaluate.a"
+            wanted="$wanted evaluate-config.cmake evaluate.pc"
+            ;;
     esac
     for file in $wanted; do
         echo "$files" | grep -q "$file\$" || fail "$rpm lacks $file"
