@@ -78,32 +78,35 @@ program_lines() {
 
 # A tree's library, used by a program built against it with find_package
 # and with pkg-config, gives the lines of the tree's program; and the
-# README's example prints what the README says it prints.
+# README's example prints what the README says it prints. Any further
+# arguments go to CMake when it configures that program.
 check_library() {
-    expected=$(program_lines "$1/bin/evaluate")
+    tree=$1
+    shift
+    expected=$(program_lines "$tree/bin/evaluate")
 
     # Every name the library defines is in namespace evaluate, so that none
     # meets a name of the program it is linked into.
-    library=$(find "$1" -name libevaluate.a)
+    library=$(find "$tree" -name libevaluate.a)
     stray=$(nm --defined-only -C "$library" | grep ' [BDRTVW] ' |
         grep -v -e ' evaluate::' -e ' std::' -e ' __gnu_cxx::' -e ' DW\.ref\.' -e ' typeinfo' -e ' vtable' ||
         true)
-    [ -z "$stray" ] || fail "the library in $1 defines names outside namespace evaluate: $stray"
+    [ -z "$stray" ] || fail "the library in $tree defines names outside namespace evaluate: $stray"
     build=$(mktemp -d "$scratch/consumer.XXXX")
-    cmake -S "$source/tests/packages/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$1" >/dev/null ||
-        fail "find_package(evaluate) finds no package in $1"
-    cmake --build "$build" >/dev/null || fail "a program does not build against $1 with CMake"
+    cmake -S "$source/tests/packages/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$tree" "$@" >/dev/null ||
+        fail "find_package(evaluate) finds no package in $tree"
+    cmake --build "$build" >/dev/null || fail "a program does not build against $tree with CMake"
     [ "$("$build/consumer" "$scratch"/inputs/*)" = "$expected" ] ||
-        fail "the library in $1, found by CMake, gives other lines than the program"
+        fail "the library in $tree, found by CMake, gives other lines than the program"
 
     # A file that names /usr plainly is pointed at the tree it was unpacked into.
-    pc_dir=$(dirname "$(find "$1" -name evaluate.pc)")
-    flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --define-variable=prefix="$1" --cflags --libs evaluate) ||
+    pc_dir=$(dirname "$(find "$tree" -name evaluate.pc)")
+    flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --define-variable=prefix="$tree" --cflags --libs evaluate) ||
         fail "pkg-config finds no evaluate in $pc_dir"
     c++ -std=c++17 -o "$build/by_pkg_config" "$source/tests/packages/consumer/consumer.cpp" $flags ||
-        fail "a program does not build against $1 with pkg-config"
+        fail "a program does not build against $tree with pkg-config"
     [ "$("$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
-        fail "the library in $1, found by pkg-config, gives other lines than the program"
+        fail "the library in $tree, found by pkg-config, gives other lines than the program"
 
     # The README's first C++ block, and the block after it: what it prints.
     awk '/^```cpp$/ { code = 1; next } code && /^```$/ { exit } code' "$source/README.md" \
@@ -112,7 +115,7 @@ check_library() {
          block == 2 && /^```/ { block = 3; next } block == 3 && /^```$/ { exit }
          block == 3' "$source/README.md" >"$build/example.expected"
     c++ -std=c++17 -o "$build/example" "$build/example.cpp" $flags ||
-        fail "the README's example does not build against $1"
+        fail "the README's example does not build against $tree"
     "$build/example" | cmp -s - "$build/example.expected" ||
         fail "the README's example prints '$("$build/example")'"
 }
@@ -192,7 +195,9 @@ for package in evaluate evaluate-devel; do
         fail "$rpm does not unpack"
 done
 check_tree "$scratch/rpm/usr" share/doc/evaluate/README.md share/licenses/evaluate/LICENSE
-check_library "$scratch/rpm/usr"
+# CMake looks for packages in lib64 on an RPM system, but not on Debian.
+echo 'set_property(GLOBAL PROPERTY FIND_LIBRARY_USE_LIB64_PATHS ON)' >"$scratch/rpm_system.cmake"
+check_library "$scratch/rpm/usr" -DCMAKE_PROJECT_INCLUDE="$scratch/rpm_system.cmake"
 check_system_pc "$scratch/rpm" "${rpm_libdir#/usr/}" "-L$rpm_libdir -levaluate -pthread"
 
 # The README's install, run as written on a fresh clone: the sample, then
