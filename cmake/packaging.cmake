@@ -84,10 +84,11 @@ header evaluate.h, a CMake package (find_package(evaluate), target
 evaluate::evaluate) and a pkg-config file (evaluate).")
 
 # RPM: the same two parts, named as Fedora names a tool and its library.
-# Neither owns a directory that the system's own packages own, and the
-# packages of one commit are the same byte for byte: they name no build
-# host, carry the time of the commit as their build time, and no file is
-# newer than that.
+# Neither owns a directory that the system's own packages own, nor links
+# under /usr/lib/.build-id; and the packages of one commit are the same byte
+# for byte: they name no build host, carry the time of the commit as their
+# build time, and every file carries that time too, not only those newer
+# (rpmbuild would keep the time an older source file has where it is built).
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PROGRAM_PACKAGE_NAME evaluate)
@@ -99,7 +100,8 @@ set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
-%define _build_id_links none")
+%define _build_id_links none
+%define __arch_install_post find $RPM_BUILD_ROOT -exec touch -h -d @$SOURCE_DATE_EPOCH {} +")
 
 # The RPM packages' changelog is the project's, doc/changelog, turned from
 # Debian's format into RPM's.

@@ -191,6 +191,8 @@ for package in evaluate evaluate-devel; do
     host_and_time=$(rpm -qp --qf '%{BUILDHOST} %{BUILDTIME}' "$rpm" 2>/dev/null)
     [ "$host_and_time" = "reproducible $build_time" ] ||
         fail "$rpm names the build host and time '$host_and_time'"
+    file_times=$(rpm -qp --qf '[%{FILEMTIMES}\n]' "$rpm" 2>/dev/null | sort -u)
+    [ "$file_times" = "$build_time" ] || fail "$rpm holds files of the times $(echo $file_times)"
     (mkdir -p "$scratch/rpm" && cd "$scratch/rpm" && rpm2cpio "$rpm" | cpio -idm --quiet) ||
         fail "$rpm does not unpack"
 done
