@@ -25,12 +25,13 @@ constexpr std::string_view usage =
     "Usage: evaluate\n"
     "Evaluates the arithmetic expression in input.txt, in the current directory,\n"
     "and writes its value to output.txt there, as one line such as\n"
-    "1.40000000000000E+0001. It takes no arguments; any others are ignored.\n"
+    "1.40000000000000E+0001. Each option counts only as the one argument;\n"
+    "any other argument is ignored.\n"
     "\n"
     "  --help     show this and exit, touching no file\n"
     "  --version  show the version and exit, touching no file\n"
     "\n"
-    "The manual: man evaluate.\n";
+    "The manual: " EVALUATE_MANUAL ".\n";
 
 // Shows text on standard output; returns 0, or 1 where it could not.
 int show(std::string_view text)

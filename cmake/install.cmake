@@ -1,77 +1,116 @@
-# install.cmake -- the install rules.
-
-# Installs two parts that package apart: the program with its manual and
-# documents; and for development the library, its C++ and C headers and the
+# install.cmake -- what installs, in two parts that package apart: the program with its
+# manual and documents; and for development the library, its header and the
 # files that find it, a CMake package giving evaluate::evaluate and a
 # pkg-config file.
 install(TARGETS evaluate RUNTIME COMPONENT program)
-install(FILES README.md LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
-
-# Windows has no manual pages: the README stands in for it there. Elsewhere
-# the manual page goes compressed, as Debian has it, and each part carries
-# the documents Debian asks of a package: the licence in its machine-readable
-# copyright format and the changelog, compressed. gzip -n leaves out the
-# name and time, so that the same sources give the same bytes.
-if(NOT WIN32)
-    file(READ LICENSE licence)
-    string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
-    string(REGEX REPLACE "\n([^\n])" "\n \\1" licence "${licence}")
-    file(WRITE ${PROJECT_BINARY_DIR}/copyright
-        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
-        "Upstream-Name: evaluate\n"
-        "\n"
-        "Files: *\n"
-        "Copyright: 2026 The evaluate developers\n"
-        "License: Expat\n"
-        " ${licence}")
-
-    find_program(GZIP gzip REQUIRED)
-    add_custom_command(OUTPUT evaluate.1.gz
-        COMMAND ${GZIP} -9 -n -c evaluate.1 > evaluate.1.gz
-        DEPENDS ${PROJECT_BINARY_DIR}/evaluate.1
-        VERBATIM)
-    add_custom_command(OUTPUT changelog.gz
-        COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/changelog > changelog.gz
-        DEPENDS doc/changelog
-        VERBATIM)
-    add_custom_target(compressed_documents ALL DEPENDS evaluate.1.gz changelog.gz)
-
-    install(FILES ${PROJECT_BINARY_DIR}/evaluate.1.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
-    foreach(part program development)
-        set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/evaluate)
-        if(part STREQUAL development)
-            set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/libevaluate-dev)
-        endif()
-        install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-            DESTINATION ${doc_dir} COMPONENT ${part})
-    endforeach()
-    # Linked statically on purpose: most of the start-up time of a dynamic
-    # program is the loader's, and the program runs once per expression.
-    install(FILES cmake/lintian-overrides RENAME evaluate
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT program)
-endif()
-
-install(TARGETS libevaluate EXPORT evaluate-targets ARCHIVE COMPONENT development)
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
 install(FILES include/evaluate.h ${PROJECT_BINARY_DIR}/include/evaluate_c.h
     DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
-set(package_dir ${CMAKE_INSTALL_LIBDIR}/cmake/evaluate)
-install(EXPORT evaluate-targets NAMESPACE evaluate::
-    DESTINATION ${package_dir} COMPONENT development)
+# Installs the library into libdir as the part component: the archive, a
+# CMake package giving evaluate::evaluate and a pkg-config file; any further
+# argument, such as EXCLUDE_FROM_ALL, goes to every rule.
 include(CMakePackageConfigHelpers)
-configure_package_config_file(cmake/evaluate-config.cmake.in evaluate-config.cmake
-    INSTALL_DESTINATION ${package_dir})
 write_basic_package_version_file(evaluate-config-version.cmake COMPATIBILITY SameMajorVersion)
-install(FILES
-        ${PROJECT_BINARY_DIR}/evaluate-config.cmake
-        ${PROJECT_BINARY_DIR}/evaluate-config-version.cmake
-    DESTINATION ${package_dir} COMPONENT development)
+function(install_library libdir component)
+    set(package_dir ${libdir}/cmake/evaluate)
+    install(TARGETS libevaluate EXPORT ${component}
+        ARCHIVE DESTINATION ${libdir} COMPONENT ${component} ${ARGN})
+    install(EXPORT ${component} FILE evaluate-targets.cmake NAMESPACE evaluate::
+        DESTINATION ${package_dir} COMPONENT ${component} ${ARGN})
+    configure_package_config_file(cmake/evaluate-config.cmake.in ${component}/evaluate-config.cmake
+        INSTALL_DESTINATION ${package_dir})
+    install(FILES
+            ${PROJECT_BINARY_DIR}/${component}/evaluate-config.cmake
+            ${PROJECT_BINARY_DIR}/evaluate-config-version.cmake
+        DESTINATION ${package_dir} COMPONENT ${component} ${ARGN})
 
-# The pkg-config file finds the prefix from where it lies, so that the tree
-# can be installed under any prefix, or unpacked anywhere.
-file(RELATIVE_PATH pkgconfig_to_prefix
-    /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
-configure_file(cmake/evaluate.pc.in evaluate.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/evaluate.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT development)
+    # The pkg-config file names a system install's prefix, /usr, plainly, so
+    # that pkg-config leaves out the compiler's own directories; under any
+    # other prefix it finds the prefix from where it lies, so that the tree
+    # can be installed anywhere, or unpacked anywhere. The prefix is known
+    # only when it installs, so the file is completed then.
+    file(RELATIVE_PATH pkgconfig_to_prefix /prefix/${libdir}/pkgconfig /prefix)
+    set(pc_prefix @pc_prefix@)
+    configure_file(cmake/evaluate.pc.in ${component}/evaluate.pc.in @ONLY)
+    install(CODE "
+        set(pc_prefix [[\${pcfiledir}/${pkgconfig_to_prefix}]])
+        if(CMAKE_INSTALL_PREFIX STREQUAL /usr)
+            set(pc_prefix /usr)
+        endif()
+        configure_file(${PROJECT_BINARY_DIR}/${component}/evaluate.pc.in
+            ${PROJECT_BINARY_DIR}/${component}/evaluate.pc @ONLY)"
+        COMPONENT ${component} ${ARGN})
+    install(FILES ${PROJECT_BINARY_DIR}/${component}/evaluate.pc
+        DESTINATION ${libdir}/pkgconfig COMPONENT ${component} ${ARGN})
+endfunction()
+
+# Windows has no manual pages: the README stands in for it there, and the
+# zip carries the licence beside it.
+if(WIN32)
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+    install_library(${CMAKE_INSTALL_LIBDIR} development)
+    return()
+endif()
+
+# Elsewhere the manual page goes compressed. gzip -n leaves out the name and
+# time, so that the same sources give the same bytes.
+find_program(GZIP gzip REQUIRED)
+add_custom_command(OUTPUT evaluate.1.gz
+    COMMAND ${GZIP} -9 -n -c evaluate.1 > evaluate.1.gz
+    DEPENDS ${PROJECT_BINARY_DIR}/evaluate.1
+    VERBATIM)
+add_custom_command(OUTPUT changelog.gz
+    COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/doc/changelog > changelog.gz
+    DEPENDS doc/changelog
+    VERBATIM)
+add_custom_target(compressed_documents ALL DEPENDS evaluate.1.gz changelog.gz)
+install(FILES ${PROJECT_BINARY_DIR}/evaluate.1.gz
+    DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
+
+# Debian's layout, which a plain install gets too: the library in the
+# multiarch directory, and each part with the documents Debian asks of a
+# package, the licence in its machine-readable copyright format and the
+# changelog, compressed.
+file(READ LICENSE licence)
+string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
+string(REGEX REPLACE "\n([^\n])" "\n \\1" licence "${licence}")
+file(WRITE ${PROJECT_BINARY_DIR}/copyright
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: evaluate\n"
+    "\n"
+    "Files: *\n"
+    "Copyright: 2026 The evaluate developers\n"
+    "License: Expat\n"
+    " ${licence}")
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_program)
+foreach(part program development)
+    set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/evaluate)
+    if(part STREQUAL development)
+        set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/libevaluate-dev)
+    endif()
+    install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+        DESTINATION ${doc_dir} COMPONENT debian_${part})
+endforeach()
+# Linked statically on purpose: most of the start-up time of a dynamic
+# program is the loader's, and the program runs once per expression.
+install(FILES cmake/lintian-overrides RENAME evaluate
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian_program)
+install_library(${CMAKE_INSTALL_LIBDIR} debian_development)
+
+# The RPM system's layout, which only the RPM packages get: the library in
+# lib64 on a 64-bit machine, and each package's licence where RPM keeps
+# licences; the changelog goes into the packages' headers.
+set(rpm_libdir lib)
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(rpm_libdir lib64)
+endif()
+foreach(package evaluate evaluate-devel)
+    set(part program)
+    if(package STREQUAL evaluate-devel)
+        set(part development)
+    endif()
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${package}
+        COMPONENT rpm_${part} EXCLUDE_FROM_ALL)
+endforeach()
+install_library(${rpm_libdir} rpm_development EXCLUDE_FROM_ALL)

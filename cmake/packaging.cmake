@@ -20,27 +20,46 @@ else()
     endif()
 endif()
 
-# Stamps the packages' files with the time of the last commit, so that the
-# same commit gives the same packages byte for byte: CPack takes it from
-# SOURCE_DATE_EPOCH, which this file sets when it packs, unless it is set.
+# Stamps the packages' files with the time of the last commit, so that the same
+# commit gives the same packages, byte for byte: CPack takes it from
+# SOURCE_DATE_EPOCH, which the options file below sets when it packs, unless
+# it is set.
 find_package(Git QUIET)
 if(GIT_FOUND)
     execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
         WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
+
+# Each package format takes its own parts of the install (install.cmake):
+# the Debian packages and the tarball Debian's layout, the RPM packages the
+# RPM system's, chosen when CPack reads this file for each format; the zip
+# takes the program's part only.
+file(WRITE ${PROJECT_BINARY_DIR}/package_options.cmake
+    "if(CPACK_GENERATOR STREQUAL RPM)\n"
+    "    set(CPACK_COMPONENTS_ALL program development rpm_program rpm_development)\n"
+    "endif()\n")
 if(commit_time)
-    file(WRITE ${PROJECT_BINARY_DIR}/package_time.cmake
+    file(APPEND ${PROJECT_BINARY_DIR}/package_options.cmake
         "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
         "    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})\n"
         "endif()\n")
-    set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_time.cmake)
+endif()
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_options.cmake)
+if(WIN32)
+    set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};evaluate;program;/")
 endif()
 
 # The program and the library are linked statically, so neither package
 # depends on anything.
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL program development)
+set(CPACK_COMPONENTS_ALL program development debian_program debian_development)
+foreach(part program development)
+    foreach(component ${part} debian_${part} rpm_${part})
+        string(TOUPPER ${component} COMPONENT)
+        set(CPACK_COMPONENT_${COMPONENT}_GROUP ${part})
+    endforeach()
+endforeach()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME evaluate)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION math)
@@ -66,10 +85,36 @@ header evaluate.h, a CMake package (find_package(evaluate), target
 evaluate::evaluate) and a pkg-config file (evaluate).")
 
 # RPM: the same two parts, named as Fedora names a tool and its library.
+# Neither owns a directory that the system's own packages own, nor links
+# under /usr/lib/.build-id; and the packages of one commit are the same byte
+# for byte: they name no build host, carry the time of the commit as their
+# build time, and every file carries that time too, not only those newer
+# (rpmbuild would keep the time an older source file has where it is built).
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PROGRAM_PACKAGE_NAME evaluate)
 set(CPACK_RPM_DEVELOPMENT_PACKAGE_NAME evaluate-devel)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/man /usr/share/man/man1 /usr/share/licenses
+    /usr/${rpm_libdir}/cmake /usr/${rpm_libdir}/pkgconfig)
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define _buildhost reproducible
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _build_id_links none
+%define __arch_install_post find $RPM_BUILD_ROOT -exec touch -h -d @$SOURCE_DATE_EPOCH {} +")
+
+# The RPM packages' changelog is the project's, doc/changelog, turned from
+# Debian's format into RPM's.
+file(READ doc/changelog changelog)
+string(REGEX REPLACE
+    "evaluate \\(([^)]*)\\)[^\n]*\n\n((  [^\n]*\n)*)\n -- ([^\n]*)  ([A-Za-z]+), ([0-9]+) ([A-Za-z]+) ([0-9]+) [^\n]*\n*"
+    "* \\5 \\7 \\6 \\8 \\4 - \\1\n\\2\n" changelog "${changelog}")
+string(REPLACE "\n  * " "\n- " changelog "${changelog}")
+string(REPLACE "\n    " "\n  " changelog "${changelog}")
+string(STRIP "${changelog}" changelog)
+file(WRITE ${PROJECT_BINARY_DIR}/rpm_changelog "${changelog}\n")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS doc/changelog)
+set(CPACK_RPM_CHANGELOG_FILE ${PROJECT_BINARY_DIR}/rpm_changelog)
 
 include(CPack)

@@ -2,17 +2,20 @@
 # packages.sh -- checks what a user installs: the install tree, the Debian
 # and RPM packages, the tarball and the Windows zip.
 #
-# Unpacks `cmake --install` from the release build, and the Debian and RPM
-# packages and tarball that cpack made there, each into a scratch directory:
-# its program must write the right line, its manual page render without a
-# warning, and programs built against its library (in C++ with CMake's
-# find_package and with pkg-config, in C with find_package) write the
-# program's lines. Also checks that the README's C++ and C examples build
-# and print what the README says, that lintian finds no fault with the
-# Debian packages, and that the same commit, built again elsewhere, gives the
-# same program and Debian packages. Given a Windows build directory, its zip
-# must hold the program and its documents, and the program write the right
-# line under wine.
+# Checks `cmake --install` from the release build, the
+# Debian and RPM packages and the tarball that cpack made there, each unpacked into a
+# scratch directory, whose program must write the right line and whose
+# manual page must render without a warning, and against whose library a
+# program builds (in C++ with CMake's find_package and with pkg-config, in C
+# with find_package), and writes the program's lines; the packages' pkg-config file gives plain flags; the
+# RPM packages are laid out as RPM systems have them, with the project's
+# changelog, and name no build host or time but the commit's; the README's
+# C++ and C examples build and print what the README says; lintian finds no fault
+# with the Debian packages; the README's install, run as written on a fresh
+# clone, installs a working tree; and the same commit, built again
+# elsewhere, gives the same program and packages. Given a Windows build
+# directory, its zip must hold the program, the README and the licence and
+# nothing else, and the program write the right line under wine.
 #
 #     tests/packages/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
@@ -39,19 +42,23 @@ writes_the_line() {
         fail "$1 wrote '$(cat "$run/output.txt")'"
 }
 
-# Checks an installed tree: the program, its manual page and its documents.
+# An installed tree: the program, its manual page and its documents, in
+# Debian's layout unless other documents are given after the tree.
 check_tree() {
-    writes_the_line "$1/bin/evaluate"
-    for file in share/man/man1/evaluate.1.gz share/doc/evaluate/README.md \
-        share/doc/evaluate/LICENSE share/doc/evaluate/copyright share/doc/evaluate/changelog.gz; do
-        [ -f "$1/$file" ] || fail "$1 lacks $file"
+    tree=$1
+    shift
+    [ $# -gt 0 ] || set -- share/doc/evaluate/README.md share/doc/evaluate/LICENSE \
+        share/doc/evaluate/copyright share/doc/evaluate/changelog.gz
+    writes_the_line "$tree/bin/evaluate"
+    for file in share/man/man1/evaluate.1.gz "$@"; do
+        [ -f "$tree/$file" ] || fail "$tree lacks $file"
     done
-    warnings=$(man --warnings -E UTF-8 -l "$1/share/man/man1/evaluate.1.gz" 2>&1 >/dev/null)
-    [ -z "$warnings" ] || fail "the manual page in $1 renders with warnings: $warnings"
+    warnings=$(man --warnings -E UTF-8 -l "$tree/share/man/man1/evaluate.1.gz" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "the manual page in $tree renders with warnings: $warnings"
 }
 
-# Lists inputs for the library, written with printf's escapes, and one deep
-# enough to need a stack of its own.
+# Inputs for the library, written with printf's escapes, and one deep enough
+# to need a stack of its own.
 mkdir "$scratch/inputs"
 n=0
 for input in '2+3*4' '1/3' '33248614999999996' '0.336' '(2\r\n*3' '1+2\032+3' '2+\n3' \
@@ -62,7 +69,7 @@ done
 awk 'BEGIN { for (i = 0; i < 300000; ++i) printf "("; printf "7"; for (i = 0; i < 300000; ++i) printf ")" }' \
     >"$scratch/inputs/deep"
 
-# Prints the lines the program at $1 writes for the inputs, one a line.
+# The lines the program at $1 writes for the inputs, one a line.
 program_lines() {
     for input in "$scratch"/inputs/*; do
         run=$(mktemp -d "$scratch/run.XXXX")
@@ -82,41 +89,45 @@ readme_example() {
          block == 3' "$source/README.md" >"$2.expected"
 }
 
-# Checks that a tree's library, used by programs built against it with
-# find_package and with pkg-config, gives the lines of the tree's program,
-# and that the README's examples print what the README says they print.
+# A tree's library, used by a program built against it with find_package
+# and with pkg-config, gives the lines of the tree's program; and the
+# README's example prints what the README says it prints. Any further
+# arguments go to CMake when it configures that program.
 check_library() {
-    expected=$(program_lines "$1/bin/evaluate")
+    tree=$1
+    shift
+    expected=$(program_lines "$tree/bin/evaluate")
 
     # Every name the library defines is in namespace evaluate, or begins with
     # evaluate_ for C, so that none meets a name of the program it is linked
     # into.
-    library=$(find "$1" -name libevaluate.a)
+    library=$(find "$tree" -name libevaluate.a)
     stray=$(nm --defined-only -C "$library" | grep ' [BDRTVW] ' |
         grep -v -e ' evaluate::' -e ' evaluate_' -e ' std::' -e ' __gnu_cxx::' -e ' DW\.ref\.' \
             -e ' typeinfo' -e ' vtable' ||
         true)
-    [ -z "$stray" ] || fail "the library in $1 defines names outside namespace evaluate: $stray"
+    [ -z "$stray" ] || fail "the library in $tree defines names outside namespace evaluate: $stray"
     build=$(mktemp -d "$scratch/consumer.XXXX")
-    cmake -S "$source/tests/packages/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$1" >/dev/null ||
-        fail "find_package(evaluate) finds no package in $1"
-    cmake --build "$build" >/dev/null || fail "a program does not build against $1 with CMake"
+    cmake -S "$source/tests/packages/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$tree" "$@" >/dev/null ||
+        fail "find_package(evaluate) finds no package in $tree"
+    cmake --build "$build" >/dev/null || fail "a program does not build against $tree with CMake"
     [ "$("$build/consumer" "$scratch"/inputs/*)" = "$expected" ] ||
-        fail "the library in $1, found by CMake, gives other lines than the program"
+        fail "the library in $tree, found by CMake, gives other lines than the program"
     [ "$("$build/consumer_c" "$scratch"/inputs/*)" = "$expected" ] ||
-        fail "the library in $1, found by CMake, gives a C program other lines than the program"
+        fail "the library in $tree, found by CMake, gives a C program other lines than the program"
 
-    pc_dir=$(dirname "$(find "$1" -name evaluate.pc)")
-    flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs evaluate) ||
+    # A file that names /usr plainly is pointed at the tree it was unpacked into.
+    pc_dir=$(dirname "$(find "$tree" -name evaluate.pc)")
+    flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --define-variable=prefix="$tree" --cflags --libs evaluate) ||
         fail "pkg-config finds no evaluate in $pc_dir"
     c++ -std=c++17 -o "$build/by_pkg_config" "$source/tests/packages/consumer/consumer.cpp" $flags ||
-        fail "a program does not build against $1 with pkg-config"
+        fail "a program does not build against $tree with pkg-config"
     [ "$("$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
-        fail "the library in $1, found by pkg-config, gives other lines than the program"
+        fail "the library in $tree, found by pkg-config, gives other lines than the program"
 
     readme_example cpp "$build/example"
     c++ -std=c++17 -o "$build/example" "$build/example.cpp" $flags ||
-        fail "the README's example does not build against $1"
+        fail "the README's example does not build against $tree"
     "$build/example" | cmp -s - "$build/example.expected" ||
         fail "the README's example prints '$("$build/example")'"
 
@@ -124,13 +135,26 @@ check_library() {
     # the C++ compiler, as the README says.
     readme_example c "$build/c_example"
     cc -std=c99 -Wall -Wextra -pedantic -Werror -c -o "$build/c_example.o" "$build/c_example.c" \
-        $(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags evaluate) ||
-        fail "the README's C example does not compile against $1"
+        $(PKG_CONFIG_PATH=$pc_dir pkg-config --define-variable=prefix="$tree" --cflags evaluate) ||
+        fail "the README's C example does not compile against $tree"
     c++ -o "$build/c_example" "$build/c_example.o" \
-        $(PKG_CONFIG_PATH=$pc_dir pkg-config --libs evaluate) ||
-        fail "the README's C example does not link against $1"
+        $(PKG_CONFIG_PATH=$pc_dir pkg-config --define-variable=prefix="$tree" --libs evaluate) ||
+        fail "the README's C example does not link against $tree"
     "$build/c_example" | cmp -s - "$build/c_example.expected" ||
         fail "the README's C example prints '$("$build/c_example")'"
+}
+
+# The pkg-config file in a system's package names its directories plainly:
+# /usr, and the library directory $2 under it; pkg-config leaves out what the
+# system's compiler searches anyway, so that only the flags $3 are left.
+check_system_pc() {
+    pc_dir=$1/usr/$2/pkgconfig
+    for variable in prefix=/usr includedir=/usr/include libdir=/usr/$2; do
+        value=$(PKG_CONFIG_PATH=$pc_dir pkg-config --variable="${variable%%=*}" evaluate)
+        [ "$value" = "${variable#*=}" ] || fail "$pc_dir/evaluate.pc gives ${variable%%=*} '$value'"
+    done
+    flags=$(PKG_CONFIG_PATH=$pc_dir pkg-config --cflags --libs evaluate)
+    [ "$(echo $flags)" = "$3" ] || fail "$pc_dir/evaluate.pc gives the flags '$flags', not '$3'"
 }
 
 cmake --install "$release" --prefix "$scratch/installed" >/dev/null
@@ -138,8 +162,9 @@ check_tree "$scratch/installed"
 check_library "$scratch/installed"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
-# Checks the program and the development package, each of its own name,
-# version and architecture, unpacked into one tree as both installed would be.
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$release/CMakeCache.txt")
+# The program and the development package, each of its own name, version
+# and architecture, unpacked into one tree as both installed would be.
 for package in evaluate libevaluate-dev; do
     deb=$(ls "$release/${package}_"*.deb)
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
@@ -152,38 +177,72 @@ dpkg-deb -c "$release"/evaluate_*.deb | grep -q -e '\.a$' -e '\.h$' &&
     fail "the program's package holds the library's files"
 check_tree "$scratch/deb/usr"
 check_library "$scratch/deb/usr"
+check_system_pc "$scratch/deb" "$libdir" "-levaluate -pthread"
 lintian --fail-on error,warning "$release"/evaluate_*.deb "$release"/libevaluate-dev_*.deb ||
     fail "lintian finds fault with the Debian packages"
 
-# Checks the RPM packages: the same two parts, with the files each should hold.
+# The RPM packages: the same two parts, with the files each should hold,
+# the library where RPM systems have it, and no directory but their own; no
+# file of Debian's layout; the project's changelog; the build host and time
+# that every build of the commit names.
+rpm_libdir=$(rpm --eval %_libdir)
+build_time=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}
+maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$source/doc/changelog" | head -1)
 for package in evaluate evaluate-devel; do
     rpm=$(ls "$release/$package-$version"-*.rpm)
     files=$(rpm -qlp "$rpm" 2>/dev/null)
     case $package in
-        evaluate) wanted="/usr/bin/evaluate /usr/share/man/man1/evaluate.1.gz" ;;
-        *)
-            wanted="/usr/include/evaluate.h /usr/include/evaluate_c.h libevaluate.a"
-            wanted="$wanted evaluate-config.cmake evaluate.pc"
-            ;;
+        evaluate) wanted="/usr/bin/evaluate /usr/share/man/man1/evaluate.1.gz
+            /usr/share/doc/evaluate/README.md /usr/share/licenses/evaluate/LICENSE" ;;
+        *) wanted="/usr/include/evaluate.h /usr/include/evaluate_c.h $rpm_libdir/libevaluate.a
+            $rpm_libdir/cmake/evaluate/evaluate-config.cmake $rpm_libdir/pkgconfig/evaluate.pc
+            /usr/share/licenses/evaluate-devel/LICENSE" ;;
     esac
     for file in $wanted; do
-        echo "$files" | grep -q "$file\$" || fail "$rpm lacks $file"
+        echo "$files" | grep -qx "$file" || fail "$rpm lacks $file"
     done
+    debian=$(echo "$files" | grep -e /lintian/ -e /libevaluate-dev -e /copyright -e /changelog \
+        -e "/$libdir/" || true)
+    [ -z "$debian" ] || fail "$rpm holds files of Debian's layout: $debian"
+    directories=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
+        sed -n 's/^d[^ ]* //p' | grep -v -e '/evaluate$' -e '/evaluate-devel$' || true)
+    [ -z "$directories" ] || fail "$rpm owns directories not its own: $directories"
+    changelog=$(rpm -qp --changelog "$rpm" 2>/dev/null | head -1)
+    case $changelog in
+        "* "*" $maintainer - $version") ;;
+        *) fail "$rpm has the changelog entry '$changelog', not the project's" ;;
+    esac
+    host_and_time=$(rpm -qp --qf '%{BUILDHOST} %{BUILDTIME}' "$rpm" 2>/dev/null)
+    [ "$host_and_time" = "reproducible $build_time" ] ||
+        fail "$rpm names the build host and time '$host_and_time'"
+    file_times=$(rpm -qp --qf '[%{FILEMTIMES}\n]' "$rpm" 2>/dev/null | sort -u)
+    [ "$file_times" = "$build_time" ] || fail "$rpm holds files of the times $(echo $file_times)"
     (mkdir -p "$scratch/rpm" && cd "$scratch/rpm" && rpm2cpio "$rpm" | cpio -idm --quiet) ||
         fail "$rpm does not unpack"
 done
-check_tree "$scratch/rpm/usr"
-check_library "$scratch/rpm/usr"
+check_tree "$scratch/rpm/usr" share/doc/evaluate/README.md share/licenses/evaluate/LICENSE
+# CMake looks for packages in lib64 on an RPM system, but not on Debian.
+echo 'set_property(GLOBAL PROPERTY FIND_LIBRARY_USE_LIB64_PATHS ON)' >"$scratch/rpm_system.cmake"
+check_library "$scratch/rpm/usr" -DCMAKE_PROJECT_INCLUDE="$scratch/rpm_system.cmake"
+check_system_pc "$scratch/rpm" "${rpm_libdir#/usr/}" "-L$rpm_libdir -levaluate -pthread"
 
-# Checks that the same commit built again in another directory gives the
-# same program and Debian packages, byte for byte. A tree with changes not
-# yet committed cannot be built again from its commit.
+# The README's install, run as written on a fresh clone: the sample, then
+# `cmake --install` from its build, here into a scratch prefix. Then the same
+# commit, packed there, gives the same program and packages, byte for byte.
+# A tree with changes not yet committed cannot be built again from its
+# commit: its clone is the last commit's.
+git clone --quiet "$source" "$scratch/again"
+(cd "$scratch/again" && cmake --workflow --preset sample >/dev/null &&
+    cmake --install build/release --prefix "$scratch/readme" >/dev/null) ||
+    fail "the README's install fails on a fresh clone"
+check_tree "$scratch/readme"
+check_library "$scratch/readme"
 if [ -z "$(git -C "$source" status --porcelain)" ]; then
-    git clone --quiet "$source" "$scratch/again"
     (cd "$scratch/again" && cmake --workflow --preset package >/dev/null) ||
         fail "the second build of the same commit failed"
     arch=$(dpkg --print-architecture)
-    for file in evaluate "evaluate_${version}_$arch.deb" "libevaluate-dev_${version}_$arch.deb"; do
+    for file in evaluate "evaluate_${version}_$arch.deb" "libevaluate-dev_${version}_$arch.deb" \
+        $(cd "$release" && ls ./*.rpm); do
         cmp -s "$release/$file" "$scratch/again/build/release/$file" ||
             fail "$file differs when the same commit is built again elsewhere"
     done
@@ -198,12 +257,11 @@ check_tree "$(echo "$scratch"/tgz/evaluate-*)"
 
 if [ -n "$windows" ]; then
     zip=$(ls "$windows"/evaluate-*.zip)
-    contents=$(cmake -E tar tf "$zip")
-    for file in bin/evaluate.exe share/doc/evaluate/README.md share/doc/evaluate/LICENSE; do
-        echo "$contents" | grep -q "/$file\$" || fail "$zip lacks $file"
-    done
+    contents=$(cmake -E tar tf "$zip" | sed -n 's|^[^/]*/||; /[^/]$/p' | sort)
+    wanted=$(printf '%s\n' bin/evaluate.exe share/doc/evaluate/LICENSE share/doc/evaluate/README.md)
+    [ "$contents" = "$wanted" ] || fail "$zip holds $(echo $contents), not $(echo $wanted)"
     mkdir "$scratch/zip"
     (cd "$scratch/zip" && cmake -E tar xf "$zip")
     writes_the_line "$(echo "$scratch"/zip/evaluate-*)/bin/evaluate.exe" "$wine" '\r\n'
 fi
-echo "packages: install tree, Debian and RPM packages, tarball${windows:+ and $(basename "$zip")} hold a working program; the library builds into programs that write its lines; lintian is content${reproduced:-}"
+echo "packages: install tree, Debian and RPM packages, tarball${windows:+ and $(basename "$zip")} hold a working program; the library builds into programs that write its lines; the README's install works; lintian is content${reproduced:-}"

@@ -93,8 +93,9 @@ TEST(environment, help_and_version_touch_no_file)
             if (option == "--version") {
                 EXPECT_EQ(run.console, "evaluate " EVALUATE_VERSION + line_end);
             } else {
+                const char* manual = EVALUATE_ON_WINDOWS ? "README.md" : "man evaluate";
                 for (const char* words :
-                     {"Usage: evaluate", "input.txt", "output.txt", "--version", "man evaluate"})
+                     {"Usage: evaluate", "input.txt", "output.txt", "--version", manual})
                     EXPECT_NE(run.console.find(words), std::string::npos) << words;
             }
         }
