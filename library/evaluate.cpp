@@ -19,17 +19,21 @@ namespace evaluate
 
 using namespace detail;
 
-double value(std::string_view input) noexcept
+namespace
+{
+
+// Runs one of the grammar's entries on bytes in memory: copied once into a
+// buffer on the stack where they fit, else streamed through it. Inlined:
+// a short call pays for no call more.
+template <class Entry>
+[[gnu::always_inline]] inline auto in_memory(std::string_view input, Entry entry)
 {
     std::array<char, memory_buffer_size> buffer;
     if (input.size() <= memory_buffer_size - text_input::lookahead)
-        return evaluate_expression(input, buffer);
+        return entry(input, buffer);
     memory_bytes bytes(input);
-    return evaluate_expression(bytes, buffer);
+    return entry(bytes, buffer);
 }
-
-namespace
-{
 
 // Names what ended the expression, from where it ended in the bytes. The
 // input reads CR LF as one LF, and a put-back LF stands where the LF does:
@@ -54,13 +58,18 @@ evaluation with_ending(std::string_view input, const expression_end& end)
 
 }  // namespace
 
+double value(std::string_view input) noexcept
+{
+    return in_memory(input, [](auto& bytes, std::span<char> buffer) {
+        return evaluate_expression(bytes, buffer);
+    });
+}
+
 evaluation evaluation_of(std::string_view input) noexcept
 {
-    std::array<char, memory_buffer_size> buffer;
-    if (input.size() <= memory_buffer_size - text_input::lookahead)
-        return with_ending(input, evaluate_to_end(input, buffer));
-    memory_bytes bytes(input);
-    return with_ending(input, evaluate_to_end(bytes, buffer));
+    return with_ending(input, in_memory(input, [](auto& bytes, std::span<char> buffer) {
+                           return evaluate_to_end(bytes, buffer);
+                       }));
 }
 
 std::string line(double value)
@@ -78,18 +87,6 @@ std::string line(std::string_view input)
 namespace evaluate::detail
 {
 
-namespace
-{
-
-// Allocates a buffer on the heap, not zeroed: the caller's stack keeps to
-// frames, and reads fill what is read.
-std::unique_ptr<char[]> unfilled_buffer(std::size_t size)
-{
-    return std::unique_ptr<char[]>(new char[size]);
-}
-
-}  // namespace
-
 // Reads through the smallest buffer, on the stack, where the heap has no room
 // for the large one: slower, the same value.
 double input_file::value()
@@ -105,7 +102,8 @@ double input_file::value()
 double streamed_value(std::string_view bytes, std::size_t buffer_size)
 {
     memory_bytes source(bytes);
-    const std::unique_ptr<char[]> buffer = unfilled_buffer(buffer_size);
+    // Not zeroed: reads fill what is read.
+    const std::unique_ptr<char[]> buffer(new char[buffer_size]);
     return evaluate_expression(source, std::span(buffer.get(), buffer_size));
 }
 
