@@ -1,21 +1,40 @@
-# install.cmake -- what installs, in two parts that package apart: the program with its
-# manual and documents; and for development the library, its header and the
-# files that find it, a CMake package giving evaluate::evaluate and a
-# pkg-config file.
+# install.cmake -- what installs, in parts that package apart: the program
+# with its manual and documents; the shared library, which programs load;
+# and for development the archive, the headers and the files that find the
+# library, a CMake package giving evaluate::evaluate and a pkg-config file.
+
+# The packages the parts go into, named as Debian and as Fedora name a tool,
+# its shared library, after the library's major version on Debian, and what
+# building against it needs.
+set(debian_package_program evaluate)
+set(debian_package_runtime libevaluate${PROJECT_VERSION_MAJOR})
+set(debian_package_development libevaluate-dev)
+set(rpm_package_program evaluate)
+set(rpm_package_runtime evaluate-libs)
+set(rpm_package_development evaluate-devel)
+
 install(TARGETS evaluate RUNTIME COMPONENT program)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
-install(FILES include/evaluate.h ${PROJECT_BINARY_DIR}/include/evaluate_c.h
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
+install(FILES ${public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
-# Installs the library into libdir as the part component: the archive, a
-# CMake package giving evaluate::evaluate and a pkg-config file; any further
-# argument, such as EXCLUDE_FROM_ALL, goes to every rule.
+# Installs the library into libdir: the shared library, where there is one,
+# as the part runtime, and the rest as the part component: the archive and
+# the shared library's link name, a CMake package giving evaluate::evaluate
+# and a pkg-config file; any further argument, such as EXCLUDE_FROM_ALL,
+# goes to every rule.
 include(CMakePackageConfigHelpers)
 write_basic_package_version_file(evaluate-config-version.cmake COMPATIBILITY SameMajorVersion)
-function(install_library libdir component)
+function(install_library libdir component runtime)
     set(package_dir ${libdir}/cmake/evaluate)
     install(TARGETS libevaluate EXPORT ${component}
         ARCHIVE DESTINATION ${libdir} COMPONENT ${component} ${ARGN})
+    # A shared library is not a program: it is installed without the
+    # permission to run it.
+    if(TARGET libevaluate_shared)
+        install(TARGETS libevaluate_shared EXPORT ${component}
+            LIBRARY DESTINATION ${libdir} COMPONENT ${runtime} NAMELINK_COMPONENT ${component}
+            PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ ${ARGN})
+    endif()
     install(EXPORT ${component} FILE evaluate-targets.cmake NAMESPACE evaluate::
         DESTINATION ${package_dir} COMPONENT ${component} ${ARGN})
     configure_package_config_file(cmake/evaluate-config.cmake.in ${component}/evaluate-config.cmake
@@ -49,7 +68,7 @@ endfunction()
 # zip carries the licence beside it.
 if(WIN32)
     install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
-    install_library(${CMAKE_INSTALL_LIBDIR} development)
+    install_library(${CMAKE_INSTALL_LIBDIR} development runtime)
     return()
 endif()
 
@@ -84,11 +103,8 @@ file(WRITE ${PROJECT_BINARY_DIR}/copyright
     "License: Expat\n"
     " ${licence}")
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_program)
-foreach(part program development)
-    set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/evaluate)
-    if(part STREQUAL development)
-        set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/libevaluate-dev)
-    endif()
+foreach(part program runtime development)
+    set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${debian_package_${part}})
     install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${doc_dir} COMPONENT debian_${part})
 endforeach()
@@ -96,7 +112,9 @@ endforeach()
 # program is the loader's, and the program runs once per expression.
 install(FILES cmake/lintian-overrides RENAME evaluate
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian_program)
-install_library(${CMAKE_INSTALL_LIBDIR} debian_development)
+install(FILES cmake/debian_runtime/lintian-overrides RENAME ${debian_package_runtime}
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian_runtime)
+install_library(${CMAKE_INSTALL_LIBDIR} debian_development debian_runtime)
 
 # The RPM system's layout, which only the RPM packages get: the library in
 # lib64 on a 64-bit machine, and each package's licence where RPM keeps
@@ -105,12 +123,8 @@ set(rpm_libdir lib)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(rpm_libdir lib64)
 endif()
-foreach(package evaluate evaluate-devel)
-    set(part program)
-    if(package STREQUAL evaluate-devel)
-        set(part development)
-    endif()
-    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${package}
+foreach(part program runtime development)
+    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${rpm_package_${part}}
         COMPONENT rpm_${part} EXCLUDE_FROM_ALL)
 endforeach()
-install_library(${rpm_libdir} rpm_development EXCLUDE_FROM_ALL)
+install_library(${rpm_libdir} rpm_development rpm_runtime EXCLUDE_FROM_ALL)

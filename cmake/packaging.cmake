@@ -1,8 +1,8 @@
 # packaging.cmake -- the packages of what the install rules put in place.
 
-# Makes on Linux a tarball of all of it and two Debian packages, as Debian
-# splits a tool and its library: the program (evaluate) and what building
-# against the library needs (libevaluate-dev); on Windows a zip.
+# Makes on Linux a tarball of all of it and a package of each part, as
+# Debian and Fedora split a tool and its library: the program, the shared
+# library and what building against the library needs; on Windows a zip.
 set(CPACK_PACKAGE_VENDOR "The evaluate developers")
 set(CPACK_PACKAGE_CONTACT "The evaluate developers <evaluate@example.org>")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
@@ -31,13 +31,35 @@ if(GIT_FOUND)
         OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
 
+# Each package is a group of the parts of one name: the part all layouts
+# share, and each system's own (install.cmake).
+set(package_parts program runtime development)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL ${package_parts})
+set(rpm_components)
+foreach(part ${package_parts})
+    list(APPEND CPACK_COMPONENTS_ALL debian_${part})
+    list(APPEND rpm_components rpm_${part})
+    string(TOUPPER ${part} PART)
+    foreach(component ${part} debian_${part} rpm_${part})
+        string(TOUPPER ${component} COMPONENT)
+        set(CPACK_COMPONENT_${COMPONENT}_GROUP ${part})
+    endforeach()
+    set(CPACK_DEBIAN_${PART}_PACKAGE_NAME ${debian_package_${part}})
+    set(CPACK_RPM_${PART}_PACKAGE_NAME ${rpm_package_${part}})
+endforeach()
+
 # Each package format takes its own parts of the install (install.cmake):
 # the Debian packages and the tarball Debian's layout, the RPM packages the
 # RPM system's, chosen when CPack reads this file for each format; the zip
-# takes the program's part only.
+# takes the program's part only. Each Debian package's description begins
+# with its own summary, which the project's would otherwise go before.
 file(WRITE ${PROJECT_BINARY_DIR}/package_options.cmake
     "if(CPACK_GENERATOR STREQUAL RPM)\n"
-    "    set(CPACK_COMPONENTS_ALL program development rpm_program rpm_development)\n"
+    "    set(CPACK_COMPONENTS_ALL ${package_parts} ${rpm_components})\n"
+    "endif()\n"
+    "if(CPACK_GENERATOR STREQUAL DEB)\n"
+    "    unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)\n"
     "endif()\n")
 if(commit_time)
     file(APPEND ${PROJECT_BINARY_DIR}/package_options.cmake
@@ -50,24 +72,30 @@ if(WIN32)
     set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};evaluate;program;/")
 endif()
 
-# The program and the library are linked statically, so neither package
-# depends on anything.
-set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL program development debian_program debian_development)
-foreach(part program development)
-    foreach(component ${part} debian_${part} rpm_${part})
-        string(TOUPPER ${component} COMPONENT)
-        set(CPACK_COMPONENT_${COMPONENT}_GROUP ${part})
-    endforeach()
-endforeach()
+# The program is linked statically and depends on nothing; the shared
+# library on the C and C++ runtimes it links, found by dpkg-shlibdeps, and it
+# tells the packages built against it which version of it they need; the
+# development files on the shared library of their own version.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME evaluate)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libevaluate-dev)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# The shared library's package updates the linker cache by the ldconfig
+# trigger, not by scripts of its own.
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_runtime/triggers
+    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_runtime/postinst
+    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_runtime/postrm)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${debian_package_runtime} (= ${PROJECT_VERSION})")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_LICENSE MIT)
-# The summary line is the project's description; this is the text below it.
+# Each package's summary line, and the text below it.
+set(summary_program "${PROJECT_DESCRIPTION}")
+set(summary_runtime "evaluator of arithmetic expressions to the last bit - shared library")
+set(summary_development "evaluator of arithmetic expressions to the last bit - development files")
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
     "evaluate reads an arithmetic expression (decimal numbers, + - * / and
 round brackets) from input.txt in the current directory and writes its value
@@ -77,23 +105,31 @@ computes it, with a 64-bit significand, on every machine, so the line is the
 same to the last bit everywhere. Every input gets a line; only where
 output.txt cannot be written does it report an error, with exit status 1.
 See evaluate(1).")
+set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
+    "The evaluator of the evaluate program as a shared library, for C++, C and
+other languages: the value of an expression given as the bytes of an input
+file, where the expression ended, and the line the program writes for a
+value, the same to the last bit on every machine.")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
-    "The evaluator of the evaluate program as a static C++ library: the value of
-an expression given as the bytes of an input file, and the line the program
-writes for a value, the same to the last bit on every machine. With the
-header evaluate.h, a CMake package (find_package(evaluate), target
-evaluate::evaluate) and a pkg-config file (evaluate).")
+    "What building against the evaluate library needs: the C++ header evaluate.h,
+the C header evaluate_c.h, the static library, the shared library's link
+name, a CMake package (find_package(evaluate), target evaluate::evaluate)
+and a pkg-config file (evaluate).")
+foreach(part ${package_parts})
+    string(TOUPPER ${part} PART)
+    set(CPACK_DEBIAN_${PART}_DESCRIPTION "${summary_${part}}\n${CPACK_COMPONENT_${PART}_DESCRIPTION}")
+    set(CPACK_RPM_${part}_PACKAGE_SUMMARY "${summary_${part}}")
+endforeach()
 
-# RPM: the same two parts, named as Fedora names a tool and its library.
-# Neither owns a directory that the system's own packages own, nor links
+# RPM: the same parts. The development files need the shared library of
+# their own version; rpmbuild finds what the shared library needs. None owns a directory that the system's own packages own, nor links
 # under /usr/lib/.build-id; and the packages of one commit are the same byte
 # for byte: they name no build host, carry the time of the commit as their
 # build time, and every file carries that time too, not only those newer
 # (rpmbuild would keep the time an older source file has where it is built).
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
-set(CPACK_RPM_PROGRAM_PACKAGE_NAME evaluate)
-set(CPACK_RPM_DEVELOPMENT_PACKAGE_NAME evaluate-devel)
+set(CPACK_RPM_DEVELOPMENT_PACKAGE_REQUIRES "${rpm_package_runtime} = ${PROJECT_VERSION}")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/man /usr/share/man/man1 /usr/share/licenses

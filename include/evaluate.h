@@ -13,6 +13,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "evaluate_api.h"
+
 namespace evaluate
 {
 
@@ -22,11 +24,11 @@ namespace evaluate
 // significand, and its default NaN where more than a million brackets would
 // be open at once. Runs expressions of ordinary depth on the caller's stack,
 // taking a few tens of KiB; deeper ones on a stack of their own. Never throws.
-double value(std::string_view input) noexcept;
+EVALUATE_API double value(std::string_view input) noexcept;
 
 // Returns the line the program writes for a value, without its line end:
 // "1.40000000000000E+0001" for 14.
-std::string line(double value);
+EVALUATE_API std::string line(double value);
 
 // Refuses a character, which would convert to its code: line('5') would be
 // the line of 53.
@@ -59,10 +61,10 @@ struct evaluation {
 
 // Returns value(input) and where the expression ended, from the same
 // evaluation. Never throws.
-evaluation evaluation_of(std::string_view input) noexcept;
+EVALUATE_API evaluation evaluation_of(std::string_view input) noexcept;
 
 // Returns line(value(input)): the line the program writes for an input.txt
 // holding these bytes, without its line end.
-std::string line(std::string_view input);
+EVALUATE_API std::string line(std::string_view input);
 
 }  // namespace evaluate

@@ -7,7 +7,9 @@
 # scratch directory, whose program must write the right line and whose
 # manual page must render without a warning, and against whose library a
 # program builds (in C++ with CMake's find_package and with pkg-config, in C
-# with find_package), and writes the program's lines; the packages' pkg-config file gives plain flags; the
+# with find_package), and writes the program's lines, with the shared
+# library, which exports only the library's calls, and with the archive, in
+# a program and in a plug-in; the packages' pkg-config file gives plain flags; the
 # RPM packages are laid out as RPM systems have them, with the project's
 # changelog, and name no build host or time but the commit's; the README's
 # C++ and C examples build and print what the README says; lintian finds no fault
@@ -107,14 +109,42 @@ check_library() {
             -e ' typeinfo' -e ' vtable' ||
         true)
     [ -z "$stray" ] || fail "the library in $tree defines names outside namespace evaluate: $stray"
+
+    # The shared library is found by its major version and exports the
+    # library's calls alone, each under that version.
+    shared=$(find "$tree" -name libevaluate.so.1)
+    [ -n "$shared" ] || fail "$tree has no libevaluate.so.1"
+    soname=$(readelf -d "$shared" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+    [ "$soname" = libevaluate.so.1 ] || fail "$shared is named '$soname'"
+    exported=$(nm -D --defined-only "$shared" | awk '{ print $3 }' | c++filt | sort)
+    public=$(printf '%s@@EVALUATE_1\n' EVALUATE_1 evaluate_evaluation_of evaluate_line \
+        evaluate_line_of_value evaluate_value evaluate_version \
+        'evaluate::evaluation_of(std::basic_string_view<char, std::char_traits<char> >)' \
+        'evaluate::line[abi:cxx11](double)' \
+        'evaluate::line[abi:cxx11](std::basic_string_view<char, std::char_traits<char> >)' \
+        'evaluate::value(std::basic_string_view<char, std::char_traits<char> >)' |
+        sed 's/^EVALUATE_1@@EVALUATE_1$/EVALUATE_1/' | sort)
+    [ "$exported" = "$public" ] || fail "$shared exports other names than the library's calls: $exported"
+
+    # Linked with the shared library by default, and with the archive where
+    # asked; the plug-in carries the archive.
     build=$(mktemp -d "$scratch/consumer.XXXX")
     cmake -S "$source/tests/packages/consumer" -B "$build" -DCMAKE_PREFIX_PATH="$tree" "$@" >/dev/null ||
         fail "find_package(evaluate) finds no package in $tree"
     cmake --build "$build" >/dev/null || fail "a program does not build against $tree with CMake"
-    [ "$("$build/consumer" "$scratch"/inputs/*)" = "$expected" ] ||
-        fail "the library in $tree, found by CMake, gives other lines than the program"
-    [ "$("$build/consumer_c" "$scratch"/inputs/*)" = "$expected" ] ||
-        fail "the library in $tree, found by CMake, gives a C program other lines than the program"
+    readelf -d "$build/consumer" | grep -q 'NEEDED.*\[libevaluate\.so\.1\]' ||
+        fail "evaluate::evaluate from $tree is not the shared library"
+    static=$(mktemp -d "$scratch/consumer.XXXX")
+    cmake -S "$source/tests/packages/consumer" -B "$static" -DCMAKE_PREFIX_PATH="$tree" \
+        -Devaluate_USE_STATIC_LIBS=ON "$@" >/dev/null && cmake --build "$static" >/dev/null ||
+        fail "a program does not build against the archive in $tree with CMake"
+    readelf -d "$static/consumer" | grep -q 'NEEDED.*libevaluate' &&
+        fail "evaluate::evaluate from $tree with evaluate_USE_STATIC_LIBS is not the archive"
+    for program in "$build/consumer" "$build/consumer_c" "$static/consumer" "$static/consumer_c" \
+        "$build/plugin_host $build/libplugin.so"; do
+        [ "$($program "$scratch"/inputs/*)" = "$expected" ] ||
+            fail "the library in $tree, found by CMake, gives ${program##*/} other lines than the program"
+    done
 
     # A file that names /usr plainly is pointed at the tree it was unpacked into.
     pc_dir=$(dirname "$(find "$tree" -name evaluate.pc)")
@@ -122,25 +152,22 @@ check_library() {
         fail "pkg-config finds no evaluate in $pc_dir"
     c++ -std=c++17 -o "$build/by_pkg_config" "$source/tests/packages/consumer/consumer.cpp" $flags ||
         fail "a program does not build against $tree with pkg-config"
-    [ "$("$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
+    libdir=$(dirname "$shared")
+    [ "$(LD_LIBRARY_PATH=$libdir "$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
         fail "the library in $tree, found by pkg-config, gives other lines than the program"
 
     readme_example cpp "$build/example"
     c++ -std=c++17 -o "$build/example" "$build/example.cpp" $flags ||
         fail "the README's example does not build against $tree"
-    "$build/example" | cmp -s - "$build/example.expected" ||
+    LD_LIBRARY_PATH=$libdir "$build/example" | cmp -s - "$build/example.expected" ||
         fail "the README's example prints '$("$build/example")'"
 
     # C compiled as C99, without a warning from the header, and linked by
-    # the C++ compiler, as the README says.
+    # the C compiler with the shared library, as the README says.
     readme_example c "$build/c_example"
-    cc -std=c99 -Wall -Wextra -pedantic -Werror -c -o "$build/c_example.o" "$build/c_example.c" \
-        $(PKG_CONFIG_PATH=$pc_dir pkg-config --define-variable=prefix="$tree" --cflags evaluate) ||
-        fail "the README's C example does not compile against $tree"
-    c++ -o "$build/c_example" "$build/c_example.o" \
-        $(PKG_CONFIG_PATH=$pc_dir pkg-config --define-variable=prefix="$tree" --libs evaluate) ||
-        fail "the README's C example does not link against $tree"
-    "$build/c_example" | cmp -s - "$build/c_example.expected" ||
+    cc -std=c99 -Wall -Wextra -pedantic -Werror -o "$build/c_example" "$build/c_example.c" $flags ||
+        fail "the README's C example does not build against $tree"
+    LD_LIBRARY_PATH=$libdir "$build/c_example" | cmp -s - "$build/c_example.expected" ||
         fail "the README's C example prints '$("$build/c_example")'"
 }
 
@@ -163,9 +190,11 @@ check_library "$scratch/installed"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$release/CMakeCache.txt")
-# The program and the development package, each of its own name, version
-# and architecture, unpacked into one tree as both installed would be.
-for package in evaluate libevaluate-dev; do
+# The program, the shared library and the development package, each of its
+# own name, version and architecture, unpacked into one tree as all
+# installed would be.
+debs="evaluate libevaluate1 libevaluate-dev"
+for package in $debs; do
     deb=$(ls "$release/${package}_"*.deb)
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
@@ -173,12 +202,16 @@ for package in evaluate libevaluate-dev; do
         fail "$deb is not for $(dpkg --print-architecture)"
     dpkg-deb -x "$deb" "$scratch/deb"
 done
-dpkg-deb -c "$release"/evaluate_*.deb | grep -q -e '\.a$' -e '\.h$' &&
+dpkg-deb -c "$release"/evaluate_*.deb | grep -q -e '\.a$' -e '\.h$' -e '\.so' &&
     fail "the program's package holds the library's files"
+[ "$(dpkg-deb -c "$release"/libevaluate1_*.deb | grep -c -e '\.a$' -e '\.h$' -e '\.so ')" = 0 ] ||
+    fail "the shared library's package holds the development files"
+dpkg-deb -I "$release"/libevaluate1_*.deb shlibs | grep -qx "libevaluate 1 libevaluate1 (>= $version)" ||
+    fail "the shared library's package tells other packages no version of it to depend on"
 check_tree "$scratch/deb/usr"
 check_library "$scratch/deb/usr"
-check_system_pc "$scratch/deb" "$libdir" "-levaluate -pthread"
-lintian --fail-on error,warning "$release"/evaluate_*.deb "$release"/libevaluate-dev_*.deb ||
+check_system_pc "$scratch/deb" "$libdir" "-levaluate"
+lintian --fail-on error,warning $(for package in $debs; do echo "$release/${package}_"*.deb; done) ||
     fail "lintian finds fault with the Debian packages"
 
 # The RPM packages: the same two parts, with the files each should hold,
@@ -188,13 +221,16 @@ lintian --fail-on error,warning "$release"/evaluate_*.deb "$release"/libevaluate
 rpm_libdir=$(rpm --eval %_libdir)
 build_time=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}
 maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$source/doc/changelog" | head -1)
-for package in evaluate evaluate-devel; do
+for package in evaluate evaluate-libs evaluate-devel; do
     rpm=$(ls "$release/$package-$version"-*.rpm)
     files=$(rpm -qlp "$rpm" 2>/dev/null)
     case $package in
         evaluate) wanted="/usr/bin/evaluate /usr/share/man/man1/evaluate.1.gz
             /usr/share/doc/evaluate/README.md /usr/share/licenses/evaluate/LICENSE" ;;
-        *) wanted="/usr/include/evaluate.h /usr/include/evaluate_c.h $rpm_libdir/libevaluate.a
+        evaluate-libs) wanted="$rpm_libdir/libevaluate.so.1 $rpm_libdir/libevaluate.so.$version
+            /usr/share/licenses/evaluate-libs/LICENSE" ;;
+        *) wanted="/usr/include/evaluate.h /usr/include/evaluate_c.h /usr/include/evaluate_api.h
+            $rpm_libdir/libevaluate.a $rpm_libdir/libevaluate.so
             $rpm_libdir/cmake/evaluate/evaluate-config.cmake $rpm_libdir/pkgconfig/evaluate.pc
             /usr/share/licenses/evaluate-devel/LICENSE" ;;
     esac
@@ -205,7 +241,7 @@ for package in evaluate evaluate-devel; do
         -e "/$libdir/" || true)
     [ -z "$debian" ] || fail "$rpm holds files of Debian's layout: $debian"
     directories=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
-        sed -n 's/^d[^ ]* //p' | grep -v -e '/evaluate$' -e '/evaluate-devel$' || true)
+        sed -n 's/^d[^ ]* //p' | grep -v -e '/evaluate$' -e '/evaluate-libs$' -e '/evaluate-devel$' || true)
     [ -z "$directories" ] || fail "$rpm owns directories not its own: $directories"
     changelog=$(rpm -qp --changelog "$rpm" 2>/dev/null | head -1)
     case $changelog in
@@ -224,7 +260,7 @@ check_tree "$scratch/rpm/usr" share/doc/evaluate/README.md share/licenses/evalua
 # CMake looks for packages in lib64 on an RPM system, but not on Debian.
 echo 'set_property(GLOBAL PROPERTY FIND_LIBRARY_USE_LIB64_PATHS ON)' >"$scratch/rpm_system.cmake"
 check_library "$scratch/rpm/usr" -DCMAKE_PROJECT_INCLUDE="$scratch/rpm_system.cmake"
-check_system_pc "$scratch/rpm" "${rpm_libdir#/usr/}" "-L$rpm_libdir -levaluate -pthread"
+check_system_pc "$scratch/rpm" "${rpm_libdir#/usr/}" "-L$rpm_libdir -levaluate"
 
 # The README's install, run as written on a fresh clone: the sample, then
 # `cmake --install` from its build, here into a scratch prefix. Then the same
@@ -241,7 +277,7 @@ if [ -z "$(git -C "$source" status --porcelain)" ]; then
     (cd "$scratch/again" && cmake --workflow --preset package >/dev/null) ||
         fail "the second build of the same commit failed"
     arch=$(dpkg --print-architecture)
-    for file in evaluate "evaluate_${version}_$arch.deb" "libevaluate-dev_${version}_$arch.deb" \
+    for file in evaluate $(for package in $debs; do echo "${package}_${version}_$arch.deb"; done) \
         $(cd "$release" && ls ./*.rpm); do
         cmp -s "$release/$file" "$scratch/again/build/release/$file" ||
             fail "$file differs when the same commit is built again elsewhere"

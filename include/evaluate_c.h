@@ -7,18 +7,15 @@
 //     char line[EVALUATE_LINE_SIZE];
 //     evaluate_line("2+3*4", 5, line, sizeof line);  // "1.40000000000000E+0001"
 //
-// The library is C++: link a C program with the C++ compiler, or add its
-// C++ runtime.
+// The shared library brings the C++ runtime it needs; a C program that links
+// the static one links with the C++ compiler, or adds its C++ runtime.
 
 #ifndef EVALUATE_C_H
 #define EVALUATE_C_H
 
 #include <stddef.h>
 
-// The library's version, as the version of the program it comes with.
-#define EVALUATE_VERSION_MAJOR @PROJECT_VERSION_MAJOR@
-#define EVALUATE_VERSION_MINOR @PROJECT_VERSION_MINOR@
-#define EVALUATE_VERSION_PATCH @PROJECT_VERSION_PATCH@
+#include "evaluate_api.h"
 
 // The size of a buffer that holds every line with its terminating NUL: the
 // longest lines have 23 characters, as "-1.#QNAN000000000E+0000" and
@@ -56,25 +53,25 @@ typedef struct evaluate_evaluation {
 // (CR LF is a line end, the byte 0x1A ends the file), every step with a 64-bit
 // significand, and the indefinite NaN where more than a million brackets
 // would be open at once. `input` may be null where `size` is 0.
-double evaluate_value(const char* input, size_t size) EVALUATE_NOEXCEPT;
+EVALUATE_API double evaluate_value(const char* input, size_t size) EVALUATE_NOEXCEPT;
 
 // evaluate_value(input, size), and where the expression ended, from the same
 // evaluation.
-evaluate_evaluation evaluate_evaluation_of(const char* input, size_t size) EVALUATE_NOEXCEPT;
+EVALUATE_API evaluate_evaluation evaluate_evaluation_of(const char* input, size_t size) EVALUATE_NOEXCEPT;
 
 // Writes the line the program writes for a value, without its line end, as a
 // string into the `line_size` bytes at `line`, and returns its length. Where
 // the line and its NUL do not fit, returns 0 (no line is empty) and writes
 // only the NUL, if line_size is not 0. EVALUATE_LINE_SIZE bytes always fit.
-size_t evaluate_line_of_value(double value, char* line, size_t line_size) EVALUATE_NOEXCEPT;
+EVALUATE_API size_t evaluate_line_of_value(double value, char* line, size_t line_size) EVALUATE_NOEXCEPT;
 
 // evaluate_line_of_value(evaluate_value(input, size), line, line_size): the
 // line the program writes for an input.txt holding these bytes.
-size_t evaluate_line(const char* input, size_t size, char* line, size_t line_size)
+EVALUATE_API size_t evaluate_line(const char* input, size_t size, char* line, size_t line_size)
     EVALUATE_NOEXCEPT;
 
 // The library's version, "major.minor.patch".
-const char* evaluate_version(void) EVALUATE_NOEXCEPT;
+EVALUATE_API const char* evaluate_version(void) EVALUATE_NOEXCEPT;
 
 #ifdef __cplusplus
 }
