@@ -190,28 +190,29 @@ check_library "$scratch/installed"
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$release/CMakeCache.txt")
+arch=$(dpkg --print-architecture)
 # The program, the shared library and the development package, each of its
 # own name, version and architecture, unpacked into one tree as all
 # installed would be.
 debs="evaluate libevaluate1 libevaluate-dev"
 for package in $debs; do
-    deb=$(ls "$release/${package}_"*.deb)
+    deb=$release/${package}_${version}_$arch.deb
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
         fail "$deb is not for $(dpkg --print-architecture)"
     dpkg-deb -x "$deb" "$scratch/deb"
 done
-dpkg-deb -c "$release"/evaluate_*.deb | grep -q -e '\.a$' -e '\.h$' -e '\.so' &&
+dpkg-deb -c "$release/evaluate_${version}_$arch.deb" | grep -q -e '\.a$' -e '\.h$' -e '\.so' &&
     fail "the program's package holds the library's files"
-[ "$(dpkg-deb -c "$release"/libevaluate1_*.deb | grep -c -e '\.a$' -e '\.h$' -e '\.so ')" = 0 ] ||
+[ "$(dpkg-deb -c "$release/libevaluate1_${version}_$arch.deb" | grep -c -e '\.a$' -e '\.h$' -e '\.so ')" = 0 ] ||
     fail "the shared library's package holds the development files"
-dpkg-deb -I "$release"/libevaluate1_*.deb shlibs | grep -qx "libevaluate 1 libevaluate1 (>= $version)" ||
+dpkg-deb -I "$release/libevaluate1_${version}_$arch.deb" shlibs | grep -qx "libevaluate 1 libevaluate1 (>= $version)" ||
     fail "the shared library's package tells other packages no version of it to depend on"
 check_tree "$scratch/deb/usr"
 check_library "$scratch/deb/usr"
 check_system_pc "$scratch/deb" "$libdir" "-levaluate"
-lintian --fail-on error,warning $(for package in $debs; do echo "$release/${package}_"*.deb; done) ||
+lintian --fail-on error,warning $(for package in $debs; do echo "$release/${package}_${version}_$arch.deb"; done) ||
     fail "lintian finds fault with the Debian packages"
 
 # The RPM packages: the same two parts, with the files each should hold,
@@ -276,9 +277,8 @@ check_library "$scratch/readme"
 if [ -z "$(git -C "$source" status --porcelain)" ]; then
     (cd "$scratch/again" && cmake --workflow --preset package >/dev/null) ||
         fail "the second build of the same commit failed"
-    arch=$(dpkg --print-architecture)
     for file in evaluate $(for package in $debs; do echo "${package}_${version}_$arch.deb"; done) \
-        $(cd "$release" && ls ./*.rpm); do
+        $(cd "$release" && ls ./*-"$version"-*.rpm); do
         cmp -s "$release/$file" "$scratch/again/build/release/$file" ||
             fail "$file differs when the same commit is built again elsewhere"
     done
@@ -288,11 +288,11 @@ else
 fi
 
 mkdir "$scratch/tgz"
-tar -xzf "$release"/evaluate-*.tar.gz -C "$scratch/tgz"
+tar -xzf "$release/evaluate-$version-Linux.tar.gz" -C "$scratch/tgz"
 check_tree "$(echo "$scratch"/tgz/evaluate-*)"
 
 if [ -n "$windows" ]; then
-    zip=$(ls "$windows"/evaluate-*.zip)
+    zip=$(ls "$windows/evaluate-$version"-*.zip)
     contents=$(cmake -E tar tf "$zip" | sed -n 's|^[^/]*/||; /[^/]$/p' | sort)
     wanted=$(printf '%s\n' bin/evaluate.exe share/doc/evaluate/LICENSE share/doc/evaluate/README.md)
     [ "$contents" = "$wanted" ] || fail "$zip holds $(echo $contents), not $(echo $wanted)"
