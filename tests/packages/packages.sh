@@ -152,14 +152,14 @@ check_library() {
         fail "pkg-config finds no evaluate in $pc_dir"
     c++ -std=c++17 -o "$build/by_pkg_config" "$source/tests/packages/consumer/consumer.cpp" $flags ||
         fail "a program does not build against $tree with pkg-config"
-    libdir=$(dirname "$shared")
-    [ "$(LD_LIBRARY_PATH=$libdir "$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
+    shared_dir=$(dirname "$shared")
+    [ "$(LD_LIBRARY_PATH=$shared_dir "$build/by_pkg_config" "$scratch"/inputs/*)" = "$expected" ] ||
         fail "the library in $tree, found by pkg-config, gives other lines than the program"
 
     readme_example cpp "$build/example"
     c++ -std=c++17 -o "$build/example" "$build/example.cpp" $flags ||
         fail "the README's example does not build against $tree"
-    LD_LIBRARY_PATH=$libdir "$build/example" | cmp -s - "$build/example.expected" ||
+    LD_LIBRARY_PATH=$shared_dir "$build/example" | cmp -s - "$build/example.expected" ||
         fail "the README's example prints '$("$build/example")'"
 
     # C compiled as C99, without a warning from the header, and linked by
@@ -167,7 +167,7 @@ check_library() {
     readme_example c "$build/c_example"
     cc -std=c99 -Wall -Wextra -pedantic -Werror -o "$build/c_example" "$build/c_example.c" $flags ||
         fail "the README's C example does not build against $tree"
-    LD_LIBRARY_PATH=$libdir "$build/c_example" | cmp -s - "$build/c_example.expected" ||
+    LD_LIBRARY_PATH=$shared_dir "$build/c_example" | cmp -s - "$build/c_example.expected" ||
         fail "the README's C example prints '$("$build/c_example")'"
 }
 
