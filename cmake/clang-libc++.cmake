@@ -6,4 +6,7 @@ set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_FLAGS_INIT -stdlib=libc++)
 set(CMAKE_EXE_LINKER_FLAGS_INIT -stdlib=libc++)
+# A module a program loads, such as the Python module, links the same library.
+set(CMAKE_MODULE_LINKER_FLAGS_INIT -stdlib=libc++)
+set(CMAKE_SHARED_LINKER_FLAGS_INIT -stdlib=libc++)
 set(CMAKE_DISABLE_FIND_PACKAGE_GTest ON)

@@ -21,10 +21,11 @@ namespace
 // stay cheap, and longer ones let other threads run meanwhile.
 constexpr std::size_t gil_release_size = 64 * 1024;
 
-// The bytes of an input, a str or a bytes-like object: a str's UTF-8 encoding, which the str keeps
-// as long as it lives and never changes, or a C-contiguous buffer's bytes. A writable buffer long
-// enough to be read without the GIL is copied first, and let go at once, since another thread may
-// change or resize it meanwhile.
+// The bytes of an input, a str or a bytes-like object: a str's UTF-8
+// encoding, which the str keeps as long as it lives and never changes, or a
+// C-contiguous buffer's bytes. A writable buffer long enough to be read
+// without the GIL is copied first, and let go at once, since another thread
+// may change or resize it meanwhile.
 class input_bytes
 {
 public:
@@ -71,13 +72,13 @@ bool is_input(py::handle data)
     return PyUnicode_Check(data.ptr()) || PyObject_CheckBuffer(data.ptr());
 }
 
-// Takes a number as C++ converts one to double: a float, an int or a bool;
-// and, where it is no input, anything with __float__ or __index__.
+// Tells a number as C++ converts one to double: a float, an int or a bool.
 bool is_number(py::handle data)
 {
     return PyFloat_Check(data.ptr()) || PyLong_Check(data.ptr());
 }
 
+// Tells anything else that float() takes, by its __float__ or __index__.
 bool converts_to_float(py::handle data)
 {
     const PyNumberMethods* number = Py_TYPE(data.ptr())->tp_as_number;
@@ -105,6 +106,8 @@ auto on_input(const char* function, py::handle data, Call call)
     return call(input.bytes);
 }
 
+// Returns the line of a number, or of an input; anything else that float()
+// takes, and is no input, as a number.
 std::string line_of(py::handle data)
 {
     if (!is_number(data) && is_input(data))
@@ -127,8 +130,9 @@ py::str repr_of(const evaluate::evaluation& e)
 
 PYBIND11_MODULE(_evaluate, module)
 {
-    // Each docstring opens with the call's signature, in the form from
-    // which inspect.signature() and help() read it.
+    // Writes each call's signature at the head of its docstring, in the form
+    // inspect.signature() and help() read, in place of pybind11's, which
+    // would name its argument's type "object".
     py::options options;
     options.disable_function_signatures();
 
