@@ -29,7 +29,9 @@ def main(argv: list[str] | None = None) -> int:
         epilog="A file that cannot be read is named on standard error, and the "
         "others are still evaluated; the exit status is then 1.",
     )
-    parser.add_argument("files", nargs="+", metavar="FILE", help="an input file; - for standard input")
+    parser.add_argument(
+        "files", nargs="+", metavar="FILE", help="an input file; - for standard input"
+    )
     arguments = parser.parse_args(argv)
 
     status = 0

@@ -58,7 +58,8 @@ def test_names_each_file_it_cannot_read_and_goes_on(files, tmp_path):
 
 def test_reads_standard_input_for_a_dash(files):
     result = run(files[0], "-", input=b"2+3\n")
-    assert (result.returncode, result.stdout) == (0, b"1.40000000000000E+0001\n5.00000000000000E+0000\n")
+    assert result.returncode == 0
+    assert result.stdout == b"1.40000000000000E+0001\n5.00000000000000E+0000\n"
 
 
 def test_without_files_prints_its_usage_and_fails():
