@@ -8,6 +8,8 @@ import sys
 import sysconfig
 from pathlib import Path
 
+import pytest
+
 PACKAGE_FILES = {
     "__init__.py",
     "__main__.py",
@@ -50,11 +52,20 @@ def runs_from(package: Path, path: list[str], **environment: str) -> None:
     assert (result.returncode, result.stdout) == (0, "1.40000000000000E+0001\n"), result.stderr
 
 
-def test_under_usr_into_debians_dist_packages(tmp_path):
-    install(Path("/usr"), DESTDIR=str(tmp_path))
-    package = tmp_path / "usr" / "lib" / "python3" / "dist-packages" / "evaluate"
-    assert {path.name for path in package.iterdir()} == PACKAGE_FILES
-    runs_from(package, [str(package.parent)])
+# Debian's Python looks in /usr's and /usr/local's dist-packages.
+@pytest.mark.parametrize("prefix", ["/usr", "/usr/local"])
+def test_under_a_system_prefix_where_this_python_looks(tmp_path, prefix):
+    install(Path(prefix), DESTDIR=str(tmp_path))
+    site_dirs = subprocess.run(
+        [sys.executable, "-c", "import site; print(*site.getsitepackages(), sep=chr(10))"],
+        capture_output=True,
+        text=True,
+    ).stdout.split()
+    packages = [tmp_path / site_dir.lstrip("/") / "evaluate" for site_dir in site_dirs]
+    installed = [package for package in packages if package.exists()]
+    assert len(installed) == 1 and str(installed[0]).startswith(f"{tmp_path}{prefix}/lib/")
+    assert {path.name for path in installed[0].iterdir()} == PACKAGE_FILES
+    runs_from(installed[0], [str(installed[0].parent)])
 
 
 def test_under_home_local_into_the_users_site_directory(tmp_path):
