@@ -2,16 +2,20 @@
 # with its manual and documents; the shared library, which programs load;
 # and for development the archive, the headers and the files that find the
 # library, a CMake package giving evaluate::evaluate and a pkg-config file.
+# The Python package, where it is built, is a part of its own (python/).
 
 # The packages the parts go into, named as Debian and as Fedora name a tool,
-# its shared library, after the library's major version on Debian, and what
-# building against it needs.
+# its shared library, after the library's major version on Debian, what
+# building against it needs, and a Python 3 module.
+set(package_parts program runtime development)
 set(debian_package_program evaluate)
 set(debian_package_runtime libevaluate${PROJECT_VERSION_MAJOR})
 set(debian_package_development libevaluate-dev)
+set(debian_package_python python3-evaluate)
 set(rpm_package_program evaluate)
 set(rpm_package_runtime evaluate-libs)
 set(rpm_package_development evaluate-devel)
+set(rpm_package_python python3-evaluate)
 
 install(TARGETS evaluate RUNTIME COMPONENT program)
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
@@ -103,10 +107,20 @@ file(WRITE ${PROJECT_BINARY_DIR}/copyright
     "License: Expat\n"
     " ${licence}")
 install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_program)
-foreach(part program runtime development)
-    set(doc_dir ${CMAKE_INSTALL_DATAROOTDIR}/doc/${debian_package_${part}})
+
+# Installs the documents each package of a part carries: in Debian's
+# layout the licence and the changelog; in the RPM system's the licence,
+# where RPM keeps licences, the changelog going into the packages' headers.
+function(install_part_documents part)
     install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
-        DESTINATION ${doc_dir} COMPONENT debian_${part})
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${debian_package_${part}}
+        COMPONENT debian_${part})
+    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${rpm_package_${part}}
+        COMPONENT rpm_${part} EXCLUDE_FROM_ALL)
+endfunction()
+foreach(part ${package_parts})
+    install_part_documents(${part})
 endforeach()
 # Linked statically on purpose: most of the start-up time of a dynamic
 # program is the loader's, and the program runs once per expression.
@@ -117,14 +131,9 @@ install(FILES cmake/debian_runtime/lintian-overrides RENAME ${debian_package_run
 install_library(${CMAKE_INSTALL_LIBDIR} debian_development debian_runtime)
 
 # The RPM system's layout, which only the RPM packages get: the library in
-# lib64 on a 64-bit machine, and each package's licence where RPM keeps
-# licences; the changelog goes into the packages' headers.
+# lib64 on a 64-bit machine.
 set(rpm_libdir lib)
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(rpm_libdir lib64)
 endif()
-foreach(part program runtime development)
-    install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${rpm_package_${part}}
-        COMPONENT rpm_${part} EXCLUDE_FROM_ALL)
-endforeach()
 install_library(${rpm_libdir} rpm_development rpm_runtime EXCLUDE_FROM_ALL)

@@ -33,7 +33,6 @@ endif()
 
 # Each package is a group of the parts of one name: the part all layouts
 # share, and each system's own (install.cmake).
-set(package_parts program runtime development)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL ${package_parts})
 set(rpm_components)
@@ -90,12 +89,18 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_runtime/postrm)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${debian_package_runtime} (= ${PROJECT_VERSION})")
+# The Python module needs the Python of the version it was built for, and
+# the C and C++ runtimes it links.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${python_version}~), python3 (<< ${python_next_version})")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_LICENSE MIT)
 # Each package's summary line, and the text below it.
 set(summary_program "${PROJECT_DESCRIPTION}")
 set(summary_runtime "evaluator of arithmetic expressions to the last bit - shared library")
 set(summary_development "evaluator of arithmetic expressions to the last bit - development files")
+set(summary_python "evaluator of arithmetic expressions to the last bit - Python 3 module")
 set(CPACK_COMPONENT_PROGRAM_DESCRIPTION
     "evaluate reads an arithmetic expression (decimal numbers, + - * / and
 round brackets) from input.txt in the current directory and writes its value
@@ -115,6 +120,11 @@ set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
 the C header evaluate_c.h, the static library, the shared library's link
 name, a CMake package (find_package(evaluate), target evaluate::evaluate)
 and a pkg-config file (evaluate).")
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION
+    "The evaluator of the evaluate program as the Python 3 module evaluate:
+evaluate.value(), evaluate.line() and evaluate.evaluation_of() of bytes or a
+str, the same to the last bit on every machine, and python3 -m evaluate
+FILE..., which prints the line the program writes for each file.")
 foreach(part ${package_parts})
     string(TOUPPER ${part} PART)
     set(CPACK_DEBIAN_${PART}_DESCRIPTION "${summary_${part}}\n${CPACK_COMPONENT_${PART}_DESCRIPTION}")
@@ -130,10 +140,11 @@ endforeach()
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_DEVELOPMENT_PACKAGE_REQUIRES "${rpm_package_runtime} = ${PROJECT_VERSION}")
+set(CPACK_RPM_PYTHON_PACKAGE_REQUIRES "python(abi) = ${python_version}")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/man /usr/share/man/man1 /usr/share/licenses
-    /usr/${rpm_libdir}/cmake /usr/${rpm_libdir}/pkgconfig)
+    /usr/${rpm_libdir}/cmake /usr/${rpm_libdir}/pkgconfig ${python_rpm_dir} ${python_rpm_dir}/site-packages)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1

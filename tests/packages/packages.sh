@@ -9,10 +9,11 @@
 # program builds (in C++ with CMake's find_package and with pkg-config, in C
 # with find_package), and writes the program's lines, with the shared
 # library, which exports only the library's calls, and with the archive, in
-# a program and in a plug-in; the packages' pkg-config file gives plain flags; the
+# a program and in a plug-in, and whose Python package, found by the system's
+# Python, gives the program's lines too; the packages' pkg-config file gives plain flags; the
 # RPM packages are laid out as RPM systems have them, with the project's
 # changelog, and name no build host or time but the commit's; the README's
-# C++ and C examples build and print what the README says; lintian finds no fault
+# C++, C and Python examples build and print what the README says; lintian finds no fault
 # with the Debian packages; the README's install, run as written on a fresh
 # clone, installs a working tree; and the same commit, built again
 # elsewhere, gives the same program and packages. Given a Windows build
@@ -169,6 +170,18 @@ check_library() {
         fail "the README's C example does not build against $tree"
     LD_LIBRARY_PATH=$shared_dir "$build/c_example" | cmp -s - "$build/c_example.expected" ||
         fail "the README's C example prints '$("$build/c_example")'"
+
+    # The Python package, where the system's Python finds it in this tree:
+    # its batch tool and the README's example.
+    module=$(find "$tree" -path '*-packages/evaluate/__init__.py')
+    [ -n "$module" ] || fail "$tree has no Python package evaluate"
+    python_path=$(dirname "$(dirname "$module")")
+    [ "$(cd "$scratch" && PYTHONPATH=$python_path /usr/bin/python3 -m evaluate inputs/*)" = "$expected" ] ||
+        fail "the Python package in $tree gives other lines than the program"
+    readme_example python "$build/python_example"
+    (cd "$scratch" && PYTHONPATH=$python_path /usr/bin/python3 "$build/python_example.python") |
+        cmp -s - "$build/python_example.expected" ||
+        fail "the README's Python example prints other lines with the package in $tree"
 }
 
 # The pkg-config file in a system's package names its directories plainly:
@@ -194,7 +207,7 @@ arch=$(dpkg --print-architecture)
 # The program, the shared library and the development package, each of its
 # own name, version and architecture, unpacked into one tree as all
 # installed would be.
-debs="evaluate libevaluate1 libevaluate-dev"
+debs="evaluate libevaluate1 libevaluate-dev python3-evaluate"
 for package in $debs; do
     deb=$release/${package}_${version}_$arch.deb
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
@@ -222,7 +235,7 @@ lintian --fail-on error,warning $(for package in $debs; do echo "$release/${pack
 rpm_libdir=$(rpm --eval %_libdir)
 build_time=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}
 maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$source/doc/changelog" | head -1)
-for package in evaluate evaluate-libs evaluate-devel; do
+for package in evaluate evaluate-libs evaluate-devel python3-evaluate; do
     rpm=$(ls "$release/$package-$version"-*.rpm)
     files=$(rpm -qlp "$rpm" 2>/dev/null)
     case $package in
@@ -230,6 +243,8 @@ for package in evaluate evaluate-libs evaluate-devel; do
             /usr/share/doc/evaluate/README.md /usr/share/licenses/evaluate/LICENSE" ;;
         evaluate-libs) wanted="$rpm_libdir/libevaluate.so.1 $rpm_libdir/libevaluate.so.$version
             /usr/share/licenses/evaluate-libs/LICENSE" ;;
+        python3-evaluate) wanted="$rpm_libdir/$(/usr/bin/python3 -c 'import sys; print("python%d.%d" % sys.version_info[:2])')/site-packages/evaluate/__init__.py
+            /usr/share/licenses/python3-evaluate/LICENSE" ;;
         *) wanted="/usr/include/evaluate.h /usr/include/evaluate_c.h /usr/include/evaluate_api.h
             $rpm_libdir/libevaluate.a $rpm_libdir/libevaluate.so
             $rpm_libdir/cmake/evaluate/evaluate-config.cmake $rpm_libdir/pkgconfig/evaluate.pc
@@ -239,10 +254,11 @@ for package in evaluate evaluate-libs evaluate-devel; do
         echo "$files" | grep -qx "$file" || fail "$rpm lacks $file"
     done
     debian=$(echo "$files" | grep -e /lintian/ -e /libevaluate-dev -e /copyright -e /changelog \
-        -e "/$libdir/" || true)
+        -e "/$libdir/" -e /dist-packages/ || true)
     [ -z "$debian" ] || fail "$rpm holds files of Debian's layout: $debian"
     directories=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
-        sed -n 's/^d[^ ]* //p' | grep -v -e '/evaluate$' -e '/evaluate-libs$' -e '/evaluate-devel$' || true)
+        sed -n 's/^d[^ ]* //p' |
+        grep -v -e '/evaluate$' -e '/evaluate-libs$' -e '/evaluate-devel$' -e '/python3-evaluate$' || true)
     [ -z "$directories" ] || fail "$rpm owns directories not its own: $directories"
     changelog=$(rpm -qp --changelog "$rpm" 2>/dev/null | head -1)
     case $changelog in
