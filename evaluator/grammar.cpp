@@ -60,12 +60,18 @@ double expr(parse_state& p);
     return closing_bracket(p, expr(p));
 }
 
-// Reads an operand: "(" expr <any character> | number. Looks at the byte as
-// read: "(" is no text-mode byte, and past the end peek() shows a zero.
+// Reads an operand: "(" expr <any character> | number, from next, the next
+// character of the input, within a lookahead that peek() has shown. Looks at
+// the byte as read: "(" is no text-mode byte, and past the end peek() shows
+// a zero.
+double operand_at(parse_state& p, const char* next)
+{
+    return *next == '(' ? bracket(p) : number_at(p.in, next);
+}
+
 double skobki(parse_state& p)
 {
-    const char* next = p.in.peek();
-    return *next == '(' ? bracket(p) : number_at(p.in, next);
+    return operand_at(p, p.in.peek());
 }
 
 // Classifies a character for the rules that go on after an operand.
@@ -99,12 +105,18 @@ double with_term(double total, double term, operator_kind joins)
     double term = first;
     operator_kind joins = no_operator;
     for (;;) {
-        const operator_kind op = operator_kinds[static_cast<unsigned char>(p.in.get())];
+        // Looks at the operator and the operand after it in one lookahead.
+        // '\r', 0x1A and the zero after the buffered end are no operators, so
+        // get() reads them, as it reads any character that ends the loop.
+        const char* at = p.in.peek();
+        const operator_kind op = operator_kinds[static_cast<unsigned char>(*at)];
         if (op == no_operator) {
+            p.in.get();
             p.in.unget();
             return with_term(total, term, joins);
         }
-        const double operand = skobki(p);
+        p.in.skip(1);
+        const double operand = operand_at(p, at + 1);
         switch (op) {
             case times:
                 term = product(term, operand);
@@ -172,8 +184,7 @@ template <class Start>
     parse_state p{start(), nesting_budget(stack)};
     const double value = expr(p);
     const bool stack_ran_short = p.nesting.stack_ran_short();
-    return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()},
-            stack_ran_short};
+    return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()}, stack_ran_short};
 }
 
 // Evaluates on the deep stack; out of line, so that a short call makes no
@@ -219,7 +230,8 @@ expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer)
 
 double evaluate_expression(byte_source& source, std::span<char> buffer)
 {
-    return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try)).value;
+    return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try))
+        .value;
 }
 
 double evaluate_expression(std::string_view bytes, std::span<char> buffer)
