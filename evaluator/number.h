@@ -86,7 +86,7 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
 // Exit:
 //   - for a plain integer (an empty number among them, whose value is 0),
 //     and a plain fraction whose steps add up without a tie and stay in the
-//     binade: its characters have been taken with in.skip(), and nothing
+//     binade: its characters have been taken with in.take_to(), and nothing
 //     else, and its value is returned;
 //   - for a plain fraction that met a tie, left the binade or found no
 //     tables: handed over to fraction_in_turn, nothing taken;
@@ -107,7 +107,7 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
         // Hands over a space or a sixteenth digit.
         if (in_number(*after_whole))
             return number_in_phases(in);
-        in.skip(whole_digits);
+        in.take_to(after_whole);
         // Below 10^15, so exact.
         return static_cast<double>(static_cast<std::int64_t>(whole));
     }
@@ -136,7 +136,7 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
                                                   std::make_index_sequence<step_pairs>());
     if ((sum ^ bits) >> 52)
         return fraction_in_turn(in, start);
-    in.skip(end - start);
+    in.take_to(end);
     return std::bit_cast<double>(sum);
 }
 inline double number(text_input& in)
