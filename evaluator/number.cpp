@@ -3,18 +3,15 @@
 
 #include "number.h"
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <utility>
 #include <vector>
 
 #include "arithmetic/extended.h"
 #include "binade_steps.h"
 #include "character_blocks.h"
-#include "sixteen_digits.h"
 
 namespace evaluate::detail
 {
