@@ -74,8 +74,19 @@ double skobki(parse_state& p)
     return operand_at(p, p.in.peek());
 }
 
-// Classifies a character for the rules that go on after an operand.
-enum operator_kind : std::uint8_t { no_operator, times, divided_by, plus, minus };
+// Classifies a byte as read for the rules that go on after an operand. The
+// bytes that get() may read otherwise than as they are (the zero after the
+// buffered end, a CR, 0x1A) end the rules too, but are left to get(); their
+// mark lies outside the operators' bits, so that one test finds every end.
+enum operator_kind : std::uint8_t {
+    no_operator,
+    times,
+    divided_by,
+    plus,
+    minus,
+    operators = 0x7F,
+    through_get = 0x80
+};
 
 constexpr std::array<operator_kind, 256> operator_kinds = [] {
     std::array<operator_kind, 256> kinds{};
@@ -83,6 +94,7 @@ constexpr std::array<operator_kind, 256> operator_kinds = [] {
     kinds['/'] = divided_by;
     kinds['+'] = plus;
     kinds['-'] = minus;
+    for (unsigned char c : {'\0', '\r', '\x1A'}) kinds[c] = through_get;
     return kinds;
 }();
 
@@ -106,13 +118,13 @@ double with_term(double total, double term, operator_kind joins)
     operator_kind joins = no_operator;
     for (;;) {
         // Looks at the operator and the operand after it in one lookahead.
-        // '\r', 0x1A and the zero after the buffered end are no operators, so
-        // get() reads them, as it reads any character that ends the loop.
         const char* at = p.in.peek();
         const operator_kind op = operator_kinds[static_cast<unsigned char>(*at)];
-        if (op == no_operator) {
-            p.in.get();
-            p.in.unget();
+        if (!(op & operators)) {
+            if (op == through_get) {
+                p.in.get();
+                p.in.unget();
+            }
             return with_term(total, term, joins);
         }
         p.in.skip(1);
