@@ -60,16 +60,33 @@ double expr(parse_state& p);
     return closing_bracket(p, expr(p));
 }
 
-// Reads an operand: "(" expr <any character> | number. Looks at the byte as
-// read: "(" is no text-mode byte, and past the end peek() shows a zero.
-double skobki(parse_state& p)
+// Reads an operand: "(" expr <any character> | number, from next, the next
+// character of the input, within a lookahead that peek() has shown. Looks at
+// the byte as read: "(" is no text-mode byte, and past the end peek() shows
+// a zero.
+double operand_at(parse_state& p, const char* next)
 {
-    const char* next = p.in.peek();
     return *next == '(' ? bracket(p) : number_at(p.in, next);
 }
 
-// Classifies a character for the rules that go on after an operand.
-enum operator_kind : std::uint8_t { no_operator, times, divided_by, plus, minus };
+double skobki(parse_state& p)
+{
+    return operand_at(p, p.in.peek());
+}
+
+// Classifies a byte as read for the rules that go on after an operand. The
+// bytes that get() may read otherwise than as they are (the zero after the
+// buffered end, a CR, 0x1A) end the rules too, but are left to get(); their
+// mark lies outside the operators' bits, so that one test finds every end.
+enum operator_kind : std::uint8_t {
+    no_operator,
+    times,
+    divided_by,
+    plus,
+    minus,
+    operators = 0x7F,
+    through_get = 0x80
+};
 
 constexpr std::array<operator_kind, 256> operator_kinds = [] {
     std::array<operator_kind, 256> kinds{};
@@ -77,6 +94,7 @@ constexpr std::array<operator_kind, 256> operator_kinds = [] {
     kinds['/'] = divided_by;
     kinds['+'] = plus;
     kinds['-'] = minus;
+    for (unsigned char c : {'\0', '\r', '\x1A'}) kinds[c] = through_get;
     return kinds;
 }();
 
@@ -99,12 +117,18 @@ double with_term(double total, double term, operator_kind joins)
     double term = first;
     operator_kind joins = no_operator;
     for (;;) {
-        const operator_kind op = operator_kinds[static_cast<unsigned char>(p.in.get())];
-        if (op == no_operator) {
-            p.in.unget();
+        // Looks at the operator and the operand after it in one lookahead.
+        const char* at = p.in.peek();
+        const operator_kind op = operator_kinds[static_cast<unsigned char>(*at)];
+        if (!(op & operators)) {
+            if (op == through_get) {
+                p.in.get();
+                p.in.unget();
+            }
             return with_term(total, term, joins);
         }
-        const double operand = skobki(p);
+        p.in.skip(1);
+        const double operand = operand_at(p, at + 1);
         switch (op) {
             case times:
                 term = product(term, operand);
@@ -172,8 +196,7 @@ template <class Start>
     parse_state p{start(), nesting_budget(stack)};
     const double value = expr(p);
     const bool stack_ran_short = p.nesting.stack_ran_short();
-    return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()},
-            stack_ran_short};
+    return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()}, stack_ran_short};
 }
 
 // Evaluates on the deep stack; out of line, so that a short call makes no
@@ -219,7 +242,8 @@ expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer)
 
 double evaluate_expression(byte_source& source, std::span<char> buffer)
 {
-    return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try)).value;
+    return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try))
+        .value;
 }
 
 double evaluate_expression(std::string_view bytes, std::span<char> buffer)

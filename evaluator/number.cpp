@@ -1,34 +1,17 @@
-// number.cpp -- the number rule's three readers: at once, a place at a time,
-// and in phases.
+// number.cpp -- the number rule's two wider readers: a place at a time, and
+// in phases.
 
 #include "number.h"
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <utility>
 #include <vector>
 
 #include "arithmetic/extended.h"
 #include "binade_steps.h"
 #include "character_blocks.h"
-#include "sixteen_digits.h"
-
-// Three readers of one number, each with the bits of the one-character
-// reading (number.h), from the fastest and narrowest to the slowest and
-// widest; each hands a number it cannot read to a wider one, in a tail call,
-// before it has taken anything of it:
-//
-//   number_at         plain numbers, at once, with no loop;
-//   fraction_in_turn  plain numbers with a fraction that number_at cannot
-//                     add up at once, a place after another;
-//   number_in_phases  any number, in phases over the input's buffer.
-//
-// binade_steps.h says how a fraction's digits move the integer part's double
-// and why those steps can be looked up; sixteen_digits.h reads sixteen
-// characters at once; character_blocks.h scans the phases' blocks.
 
 namespace evaluate::detail
 {
@@ -40,18 +23,6 @@ namespace
 bool is_digit(signed char c)
 {
     return c >= '0' && c <= '9';
-}
-
-constexpr std::array<bool, 256> number_bytes = [] {
-    std::array<bool, 256> number{};
-    for (unsigned char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', ' '})
-        number[c] = true;
-    return number;
-}();
-
-bool in_number(signed char c)
-{
-    return number_bytes[static_cast<unsigned char>(c)];
 }
 
 // Keeps a run block from the last character taken within the zeros after
@@ -83,6 +54,8 @@ void skip_spaces(text_input& in)
     });
 }
 
+}  // namespace
+
 // Reads any number in phases, each computing what the one-character reading
 // computes in the cheapest way that gives the same bits. Out of line, so
 // that plain numbers pay nothing for it.
@@ -100,7 +73,7 @@ void skip_spaces(text_input& in)
 //   - the value is the one-character reading's, bit for bit.
 //
 // Hands over to no other reader: it is where the other two end.
-[[gnu::noinline]] double number_in_phases(text_input& in)
+double number_in_phases(text_input& in)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
     const fraction_places& after_point = places();
@@ -199,7 +172,7 @@ void skip_spaces(text_input& in)
 //     taken, and nothing else, and the value is returned;
 //   - else it hands the number over to number_in_phases in a tail call,
 //     nothing of it taken yet.
-[[gnu::noinline]] double fraction_in_turn(text_input& in, const char* start)
+double fraction_in_turn(text_input& in, const char* start)
 {
     const char* at = start;
     std::uint64_t whole = 0;
@@ -213,90 +186,6 @@ void skip_spaces(text_input& in)
         return number_in_phases(in);
     in.skip(at - start);
     return with_binade(m, e);
-}
-
-// Adds up the steps of a fraction's sixteen places, two at a time.
-template <std::size_t... p>
-std::uint64_t sum_of_pairs(const pair_steps& steps,
-                           digit_lanes::pairs pairs,
-                           std::index_sequence<p...>)
-{
-    return (steps[p][digit_lanes::pair<p>(pairs)] + ...);
-}
-
-}  // namespace
-
-// Reads a number at once: the fast reader, which the grammar calls for every
-// operand that is no bracket. Most numbers are plain: up to 15 digits, then
-// maybe a point and up to 16 digits with an integer part of at least 1, then
-// a character that is no part of a number. Reads them from the sixteen
-// characters at the start and the sixteen after the point, with no loop and
-// no branch on the count of digits.
-//
-// Entry:
-//   - nothing of the number has been taken, and start is what in.peek() has
-//     just returned: the next character of `in`, with a lookahead
-//     (text_input::lookahead, 128) of bytes from it that may be read, zeros
-//     past the input's end; it reads at most 33 of them;
-//   - the arithmetic is in its own mode, for the readers it hands over to;
-//     it computes nothing in it itself, and the binade tables need not be
-//     found: unfound ones send the number to fraction_in_turn.
-//
-// Exit:
-//   - for a plain integer (an empty number among them, whose value is 0),
-//     and a plain fraction whose steps add up without a tie and stay in the
-//     binade: its characters have been taken with in.skip(), and nothing
-//     else, and its value is returned;
-//   - for a plain fraction that met a tie, left the binade or found no
-//     tables: handed over to fraction_in_turn, nothing taken;
-//   - for any other number (a space in it, a sixteenth integer digit, a
-//     seventeenth fraction digit, a second point, a fraction whose integer
-//     part is 0 or empty): handed over to number_in_phases, nothing taken.
-//
-// Calls nothing but those two, each as a tail call, so that no register is
-// saved for a call; peek(), which may fill the input's buffer, is the
-// caller's.
-double number_at(text_input& in, const char* start)
-{
-    const digit_lanes::characters head = digit_lanes::load(start);
-    const std::size_t whole_digits = leading_digits<15>(head);
-    const std::uint64_t whole = run_value(head, whole_digits);
-    const char* after_whole = start + whole_digits;
-    if (*after_whole != '.') {
-        // Hands over a space or a sixteenth digit.
-        if (in_number(*after_whole))
-            return number_in_phases(in);
-        in.skip(whole_digits);
-        // Below 10^15, so exact.
-        return static_cast<double>(static_cast<std::int64_t>(whole));
-    }
-    // Cuts a run at the sixteenth character; the character after it is then
-    // a digit, which sends the number on.
-    const char* fraction = after_whole + 1;
-    const digit_lanes::characters places = digit_lanes::load(fraction);
-    const std::size_t fraction_digits = leading_digits<16>(places);
-    const char* end = fraction + fraction_digits;
-    if (whole == 0 || in_number(*end))
-        return number_in_phases(in);
-
-    // The integer part as a double is m * 2^(e-52): its bits are m with the
-    // binade's exponent field added on top of m's leading bit. Adds the steps
-    // of all sixteen places, two at a time, those past the digits as zeros,
-    // which move nothing: the same work for every number, no branch to guess.
-    // Without a tie no step depends on m, so they add up in any order onto m
-    // in the bits (binade_steps.h); the exponent field stays while m stays in
-    // the binade, and the count of ties, kept above m's bits, changes it.
-    const std::uint64_t bits =
-        std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<std::int64_t>(whole)));
-    const int e = std::bit_width(whole) - 1;
-    const binade_tables& tables = tables_so_far(e);
-    const std::uint64_t sum = bits + sum_of_pairs(tables.pairs,
-                                                  run_pairs(places, fraction_digits),
-                                                  std::make_index_sequence<step_pairs>());
-    if ((sum ^ bits) >> 52)
-        return fraction_in_turn(in, start);
-    in.skip(end - start);
-    return std::bit_cast<double>(sum);
 }
 
 }  // namespace evaluate::detail

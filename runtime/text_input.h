@@ -175,6 +175,14 @@ public:
         next += n;
     }
 
+    // Takes the characters that peek() has shown up to `to`: one store, with
+    // no addition that waits for the position.
+    void take_to(const char* to)
+    {
+        assert(to >= next && to <= end);
+        next += to - next;
+    }
+
     // Tells whether the input has ended: get() has given end_of_file.
     bool has_ended() const { return ended; }
 
