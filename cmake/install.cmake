@@ -4,8 +4,8 @@
 # library, a CMake package giving evaluate::evaluate and a pkg-config file.
 # The Python package, where it is built, is a part of its own (python/).
 
-# The packages the parts go into, named as Debian and as Fedora name a tool,
-# its shared library, after the library's major version on Debian, what
+# Names the packages the parts go into as Debian and Fedora name a tool, its
+# shared library (after the library's major version on Debian), what
 # building against it needs, and a Python 3 module.
 set(package_parts program runtime development)
 set(debian_package_program evaluate)
@@ -32,8 +32,8 @@ function(install_library libdir component runtime)
     set(package_dir ${libdir}/cmake/evaluate)
     install(TARGETS libevaluate EXPORT ${component}
         ARCHIVE DESTINATION ${libdir} COMPONENT ${component} ${ARGN})
-    # A shared library is not a program: it is installed without the
-    # permission to run it.
+    # Installs the shared library without the permission to run it: it is
+    # no program.
     if(TARGET libevaluate_shared)
         install(TARGETS libevaluate_shared EXPORT ${component}
             LIBRARY DESTINATION ${libdir} COMPONENT ${runtime} NAMELINK_COMPONENT ${component}

@@ -31,8 +31,8 @@ if(GIT_FOUND)
         OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
 
-# Each package is a group of the parts of one name: the part all layouts
-# share, and each system's own (install.cmake).
+# Makes each package of a group of the parts of one name: the part all
+# layouts share, and each system's own (install.cmake).
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL ${package_parts})
 set(rpm_components)
@@ -89,9 +89,13 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
     ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_runtime/postrm)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS "${debian_package_runtime} (= ${PROJECT_VERSION})")
-# The Python module needs the Python of the version it was built for, and
-# the C and C++ runtimes it links.
+# Makes the Python package need the Python of the version it was built for,
+# and the C and C++ runtimes it links; it compiles its Python files when it
+# is installed and removes them before it is removed.
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_python/postinst
+    ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_python/prerm)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3 (>= ${python_version}~), python3 (<< ${python_next_version})")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -128,15 +132,17 @@ FILE..., which prints the line the program writes for each file.")
 foreach(part ${package_parts})
     string(TOUPPER ${part} PART)
     set(CPACK_DEBIAN_${PART}_DESCRIPTION "${summary_${part}}\n${CPACK_COMPONENT_${PART}_DESCRIPTION}")
-    set(CPACK_RPM_${part}_PACKAGE_SUMMARY "${summary_${part}}")
+    set(CPACK_RPM_${PART}_PACKAGE_SUMMARY "${summary_${part}}")
 endforeach()
 
-# RPM: the same parts. The development files need the shared library of
-# their own version; rpmbuild finds what the shared library needs. None owns a directory that the system's own packages own, nor links
-# under /usr/lib/.build-id; and the packages of one commit are the same byte
-# for byte: they name no build host, carry the time of the commit as their
-# build time, and every file carries that time too, not only those newer
-# (rpmbuild would keep the time an older source file has where it is built).
+# Makes RPM packages of the same parts. The development files need the shared
+# library of their own version; rpmbuild finds what the shared library and the
+# Python module need. None owns a directory that the system's own packages
+# own, nor links under /usr/lib/.build-id; and the packages of one commit are
+# the same byte for byte: they name no build host, carry the time of the
+# commit as their build time, and every file carries that time too, not only
+# those newer (rpmbuild would keep the time an older source file has where it
+# is built).
 set(CPACK_RPM_COMPONENT_INSTALL ON)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_DEVELOPMENT_PACKAGE_REQUIRES "${rpm_package_runtime} = ${PROJECT_VERSION}")

@@ -159,10 +159,10 @@ double number_in_phases(text_input& in)
 // fewer live.
 //
 // Entry, as number_at leaves it:
-//   - nothing of the number has been taken, and start is where in.peek()
-//     showed it: from start, 1 to 15 digits that are not all zeros, a point,
-//     0 to 16 digits, and a character that is no part of a number, within
-//     the lookahead that peek() shows;
+//   - nothing of the number has been taken, and start is the input's next
+//     character, within the lookahead that a peek() has shown: from start,
+//     1 to 15 digits that are not all zeros, a point, 0 to 16 digits, and a
+//     character that is no part of a number, all within that lookahead;
 //   - the tables of the integer part's binade may be unfound (it finds them,
 //     in the arithmetic's own mode), or the sum of number_at's pairs met a
 //     tie or left the binade.

@@ -2,6 +2,7 @@
 // library's calls for str and bytes-like input, the GIL released on long input.
 
 #include <evaluate.h>
+#include <evaluate_c.h>
 #include <pybind11/pybind11.h>
 
 #include <cstddef>
@@ -21,11 +22,12 @@ namespace
 // stay cheap, and longer ones let other threads run meanwhile.
 constexpr std::size_t gil_release_size = 64 * 1024;
 
-// The bytes of an input, a str or a bytes-like object: a str's UTF-8
+// Holds the bytes of an input, a str or a bytes-like object: a str's UTF-8
 // encoding, which the str keeps as long as it lives and never changes, or a
-// C-contiguous buffer's bytes. A writable buffer long enough to be read
-// without the GIL is copied first, and let go at once, since another thread
-// may change or resize it meanwhile.
+// C-contiguous buffer's bytes. A buffer long enough to be read without the
+// GIL is copied first, and let go at once, unless it is a bytes object:
+// another thread may change any other meanwhile, a read-only view of a
+// bytearray included.
 class input_bytes
 {
 public:
@@ -42,7 +44,7 @@ public:
         if (PyObject_GetBuffer(data.ptr(), &view, PyBUF_SIMPLE) != 0)
             throw py::error_already_set();
         bytes = {static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len)};
-        if (!view.readonly && long_enough()) {
+        if (!PyBytes_Check(view.obj) && long_enough()) {
             copy = bytes;
             bytes = copy;
             PyBuffer_Release(&view);
@@ -106,14 +108,16 @@ auto on_input(const char* function, py::handle data, Call call)
     return call(input.bytes);
 }
 
-// Returns the line of a number, or of an input; anything else that float()
-// takes, and is no input, as a number.
+// Returns the line of a number, anything float() takes among them, or of an
+// input. Asks for a number first: no str or bytes-like type of Python's own
+// converts to float, but a number type may also lend its bytes.
 std::string line_of(py::handle data)
 {
-    if (!is_number(data) && is_input(data))
+    if (!is_number(data) && !converts_to_float(data)) {
+        if (!is_input(data))
+            refuse("line", "a float, str or a bytes-like object", data);
         return on_input("line", data, [](std::string_view bytes) { return evaluate::line(bytes); });
-    if (!is_number(data) && !converts_to_float(data))
-        refuse("line", "a float, str or a bytes-like object", data);
+    }
     const double value = PyFloat_AsDouble(data.ptr());
     if (value == -1.0 && PyErr_Occurred())
         throw py::error_already_set();
@@ -143,9 +147,9 @@ PYBIND11_MODULE(_evaluate, module)
         "An input is bytes as an input.txt would hold them: a bytes-like object\n"
         "(bytes, bytearray, memoryview) as given, or a str encoded as UTF-8.\n"
         "Every call may be made from several threads at once; on input of\n"
-        "64 KiB or more it releases the GIL, and reads a copy of a writable\n"
-        "buffer, such as a bytearray, so that another thread may change it.";
-    module.attr("__version__") = EVALUATE_VERSION;
+        "64 KiB or more it releases the GIL, and reads a copy of any buffer\n"
+        "but bytes, such as a bytearray, so that another thread may change it.";
+    module.attr("__version__") = evaluate_version();
 
     py::enum_<evaluate::ending>(module, "Ending", "What ended an expression.")
         .value("CHARACTER",

@@ -175,8 +175,8 @@ public:
         next += n;
     }
 
-    // Takes the characters that peek() has shown up to `to`: one store, with
-    // no addition that waits for the position.
+    // Takes the characters that peek() has shown, up to `to`: the sum folds
+    // to one store of `to`, which waits for no earlier position.
     void take_to(const char* to)
     {
         assert(to >= next && to <= end);

@@ -3,6 +3,8 @@
 """Print, for each file, the line the evaluate program writes for it as its
 input.txt, without the line end: one line per file, in the order given."""
 
+from __future__ import annotations
+
 import argparse
 import os
 import sys

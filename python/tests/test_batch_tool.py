@@ -2,23 +2,24 @@
 # order, the program's line for it as input.txt; files that cannot be read
 # named on standard error and the rest still evaluated; usage and statuses.
 
+import os
 import subprocess
 import sys
 
 import pytest
 
-import evaluate
-
-INPUTS = [
-    b"2+3*4",
-    b"2+3 abc",
-    b"\xef\xbb\xbf2+2",
-    b"1+2\r\n+3",
-    b"1+2\x1a+3",
-    b"2+\x003",
-    b"1/0",
-    b"",
+# Each input, and the line the program writes for it.
+CASES = [
+    (b"2+3*4", "1.40000000000000E+0001"),
+    (b"2+3 abc", "5.00000000000000E+0000"),
+    (b"\xef\xbb\xbf2+2", "0.00000000000000E+0000"),
+    (b"1+2\r\n+3", "3.00000000000000E+0000"),
+    (b"1+2\x1a+3", "3.00000000000000E+0000"),
+    (b"2+\x003", "2.00000000000000E+0000"),
+    (b"1/0", "1.#INF0000000000E+0000"),
+    (b"", "0.00000000000000E+0000"),
 ]
+INPUTS = [data for data, _ in CASES]
 
 
 def run(*arguments, **options) -> subprocess.CompletedProcess:
@@ -40,9 +41,8 @@ def test_prints_the_line_of_each_file_in_order(files):
     result = run(*files, files[0])
     assert result.returncode == 0
     assert result.stderr == b""
-    lines = [evaluate.line(data) for data in INPUTS + [INPUTS[0]]]
+    lines = [line for _, line in CASES + CASES[:1]]
     assert result.stdout.decode().split("\n") == lines + [""]
-    assert lines[:2] == ["1.40000000000000E+0001", "5.00000000000000E+0000"]
 
 
 def test_names_each_file_it_cannot_read_and_goes_on(files, tmp_path):
@@ -83,3 +83,16 @@ def test_says_when_its_lines_cannot_be_written(files):
         )
     assert result.returncode == 1
     assert result.stderr == b"python3 -m evaluate: standard output: No space left on device\n"
+
+
+def test_stops_quietly_where_the_reader_has_gone(files):
+    reader, writer = os.pipe()
+    os.close(reader)
+    try:
+        result = subprocess.run(
+            [sys.executable, "-m", "evaluate", *files], stdout=writer, stderr=subprocess.PIPE
+        )
+    finally:
+        os.close(writer)
+    assert result.returncode == 1
+    assert result.stderr == b""

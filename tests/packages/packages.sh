@@ -2,23 +2,24 @@
 # packages.sh -- checks what a user installs: the install tree, the Debian
 # and RPM packages, the tarball and the Windows zip.
 #
-# Checks `cmake --install` from the release build, the
-# Debian and RPM packages and the tarball that cpack made there, each unpacked into a
-# scratch directory, whose program must write the right line and whose
-# manual page must render without a warning, and against whose library a
-# program builds (in C++ with CMake's find_package and with pkg-config, in C
-# with find_package), and writes the program's lines, with the shared
-# library, which exports only the library's calls, and with the archive, in
-# a program and in a plug-in, and whose Python package, found by the system's
-# Python, gives the program's lines too; the packages' pkg-config file gives plain flags; the
-# RPM packages are laid out as RPM systems have them, with the project's
-# changelog, and name no build host or time but the commit's; the README's
-# C++, C and Python examples build and print what the README says; lintian finds no fault
-# with the Debian packages; the README's install, run as written on a fresh
-# clone, installs a working tree; and the same commit, built again
-# elsewhere, gives the same program and packages. Given a Windows build
-# directory, its zip must hold the program, the README and the licence and
-# nothing else, and the program write the right line under wine.
+# Checks `cmake --install` from the release build, the Debian and RPM packages
+# and the tarball that cpack made there, each unpacked into a scratch
+# directory, whose program must write the right line and whose manual page
+# must render without a warning, and against whose library a program builds
+# (in C++ with CMake's find_package and with pkg-config, in C with
+# find_package), and writes the program's lines, with the shared library,
+# which exports only the library's calls, and with the archive, in a program
+# and in a plug-in, and whose Python package, found by the system's Python,
+# gives the program's lines too; each package needs what it loads; the
+# packages' pkg-config file gives plain flags; the RPM packages are laid out
+# as RPM systems have them, with the project's changelog, and name no build
+# host or time but the commit's; the README's C++, C and Python examples build
+# and print what the README says; lintian finds no fault with the Debian
+# packages; the README's install, run as written on a fresh clone, installs a
+# working tree; and the same commit, built again elsewhere, gives the same
+# program and packages. Given a Windows build directory, its zip must hold the
+# program, the README and the licence and nothing else, and the program write
+# the right line under wine.
 #
 #     tests/packages/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
@@ -141,6 +142,8 @@ check_library() {
         fail "a program does not build against the archive in $tree with CMake"
     readelf -d "$static/consumer" | grep -q 'NEEDED.*libevaluate' &&
         fail "evaluate::evaluate from $tree with evaluate_USE_STATIC_LIBS is not the archive"
+    readelf -d "$build/libplugin.so" | grep -q 'NEEDED.*libevaluate' &&
+        fail "the plug-in built against $tree does not carry the archive"
     for program in "$build/consumer" "$build/consumer_c" "$static/consumer" "$static/consumer_c" \
         "$build/plugin_host $build/libplugin.so"; do
         [ "$($program "$scratch"/inputs/*)" = "$expected" ] ||
@@ -161,7 +164,7 @@ check_library() {
     c++ -std=c++17 -o "$build/example" "$build/example.cpp" $flags ||
         fail "the README's example does not build against $tree"
     LD_LIBRARY_PATH=$shared_dir "$build/example" | cmp -s - "$build/example.expected" ||
-        fail "the README's example prints '$("$build/example")'"
+        fail "the README's example prints '$(LD_LIBRARY_PATH=$shared_dir "$build/example")'"
 
     # C compiled as C99, without a warning from the header, and linked by
     # the C compiler with the shared library, as the README says.
@@ -169,7 +172,7 @@ check_library() {
     cc -std=c99 -Wall -Wextra -pedantic -Werror -o "$build/c_example" "$build/c_example.c" $flags ||
         fail "the README's C example does not build against $tree"
     LD_LIBRARY_PATH=$shared_dir "$build/c_example" | cmp -s - "$build/c_example.expected" ||
-        fail "the README's C example prints '$("$build/c_example")'"
+        fail "the README's C example prints '$(LD_LIBRARY_PATH=$shared_dir "$build/c_example")'"
 
     # The Python package, where the system's Python finds it in this tree:
     # its batch tool and the README's example.
@@ -222,6 +225,18 @@ dpkg-deb -c "$release/evaluate_${version}_$arch.deb" | grep -q -e '\.a$' -e '\.h
     fail "the shared library's package holds the development files"
 dpkg-deb -I "$release/libevaluate1_${version}_$arch.deb" shlibs | grep -qx "libevaluate 1 libevaluate1 (>= $version)" ||
     fail "the shared library's package tells other packages no version of it to depend on"
+# Each package needs what it loads: the development files their shared
+# library, the shared library and the Python module their runtimes, the
+# module the Python it was built for, which compiles its files.
+python_version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
+for needs in "libevaluate-dev libevaluate1 (= $version)" "libevaluate1 libstdc++6" \
+    "python3-evaluate libstdc++6" "python3-evaluate python3 (>= $python_version~)"; do
+    package=${needs%% *}
+    dpkg-deb -f "$release/${package}_${version}_$arch.deb" Depends | grep -qF "${needs#* }" ||
+        fail "$package does not depend on ${needs#* }"
+done
+dpkg-deb -I "$release/python3-evaluate_${version}_$arch.deb" postinst | grep -q 'py3compile -p python3-evaluate' ||
+    fail "python3-evaluate does not compile its Python files when it is installed"
 check_tree "$scratch/deb/usr"
 check_library "$scratch/deb/usr"
 check_system_pc "$scratch/deb" "$libdir" "-levaluate"
@@ -268,6 +283,14 @@ for package in evaluate evaluate-libs evaluate-devel python3-evaluate; do
     host_and_time=$(rpm -qp --qf '%{BUILDHOST} %{BUILDTIME}' "$rpm" 2>/dev/null)
     [ "$host_and_time" = "reproducible $build_time" ] ||
         fail "$rpm names the build host and time '$host_and_time'"
+    requires=$(rpm -qp --requires "$rpm" 2>/dev/null)
+    case $package in
+        evaluate-libs) needed="libstdc++.so.6()" ;;
+        evaluate-devel) needed="evaluate-libs = $version" ;;
+        python3-evaluate) needed="python(abi) = $python_version" ;;
+        *) needed="" ;;
+    esac
+    [ -z "$needed" ] || echo "$requires" | grep -qF "$needed" || fail "$rpm does not require $needed"
     file_times=$(rpm -qp --qf '[%{FILEMTIMES}\n]' "$rpm" 2>/dev/null | sort -u)
     [ "$file_times" = "$build_time" ] || fail "$rpm holds files of the times $(echo $file_times)"
     (mkdir -p "$scratch/rpm" && cd "$scratch/rpm" && rpm2cpio "$rpm" | cpio -idm --quiet) ||
