@@ -150,7 +150,8 @@ set(CPACK_RPM_PYTHON_PACKAGE_REQUIRES "python(abi) = ${python_version}")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/man /usr/share/man/man1 /usr/share/licenses
-    /usr/${rpm_libdir}/cmake /usr/${rpm_libdir}/pkgconfig ${python_rpm_dir} ${python_rpm_dir}/site-packages)
+    /usr/${rpm_libdir}/cmake /usr/${rpm_libdir}/pkgconfig
+    /usr/${rpm_libdir}/python${python_version} /usr/${rpm_libdir}/python${python_version}/site-packages)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1

@@ -74,14 +74,9 @@ bool is_input(py::handle data)
     return PyUnicode_Check(data.ptr()) || PyObject_CheckBuffer(data.ptr());
 }
 
-// Tells a number as C++ converts one to double: a float, an int or a bool.
+// Tells a number: anything float() takes, by its __float__ or __index__, a
+// float, an int or a bool among them, as C++ converts each to double.
 bool is_number(py::handle data)
-{
-    return PyFloat_Check(data.ptr()) || PyLong_Check(data.ptr());
-}
-
-// Tells anything else that float() takes, by its __float__ or __index__.
-bool converts_to_float(py::handle data)
 {
     const PyNumberMethods* number = Py_TYPE(data.ptr())->tp_as_number;
     return number && (number->nb_float || number->nb_index);
@@ -113,7 +108,7 @@ auto on_input(const char* function, py::handle data, Call call)
 // converts to float, but a number type may also lend its bytes.
 std::string line_of(py::handle data)
 {
-    if (!is_number(data) && !converts_to_float(data)) {
+    if (!is_number(data)) {
         if (!is_input(data))
             refuse("line", "a float, str or a bytes-like object", data);
         return on_input("line", data, [](std::string_view bytes) { return evaluate::line(bytes); });
