@@ -207,16 +207,15 @@ check_library "$scratch/installed"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$release/CMakeCache.txt")
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$release/CMakeCache.txt")
 arch=$(dpkg --print-architecture)
-# The program, the shared library and the development package, each of its
-# own name, version and architecture, unpacked into one tree as all
-# installed would be.
+# The program, the shared library, the development package and the Python
+# package, each of its own name, version and architecture, unpacked into one
+# tree as all installed would be.
 debs="evaluate libevaluate1 libevaluate-dev python3-evaluate"
 for package in $debs; do
     deb=$release/${package}_${version}_$arch.deb
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$deb is not version $version"
-    [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] ||
-        fail "$deb is not for $(dpkg --print-architecture)"
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$arch" ] || fail "$deb is not for $arch"
     dpkg-deb -x "$deb" "$scratch/deb"
 done
 dpkg-deb -c "$release/evaluate_${version}_$arch.deb" | grep -q -e '\.a$' -e '\.h$' -e '\.so' &&
@@ -243,10 +242,11 @@ check_system_pc "$scratch/deb" "$libdir" "-levaluate"
 lintian --fail-on error,warning $(for package in $debs; do echo "$release/${package}_${version}_$arch.deb"; done) ||
     fail "lintian finds fault with the Debian packages"
 
-# The RPM packages: the same two parts, with the files each should hold,
-# the library where RPM systems have it, and no directory but their own; no
-# file of Debian's layout; the project's changelog; the build host and time
-# that every build of the commit names.
+# The RPM packages: the same parts, with the files each should hold, the
+# library and the Python package where RPM systems have them, and no
+# directory but their own; no file of Debian's layout; the project's
+# changelog; what each needs; the build host and time that every build of
+# the commit names.
 rpm_libdir=$(rpm --eval %_libdir)
 build_time=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}
 maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$source/doc/changelog" | head -1)
