@@ -19,11 +19,12 @@ std::size_t memory_bytes::read(char* into, std::size_t size)
 
 text_input::text_input(byte_source& source, std::span<char> buffer)
     : source(&source),
-      buffer(buffer.data()),
+      buffer(buffer.data() + (-reinterpret_cast<std::uintptr_t>(buffer.data()) % copy_alignment)),
       buffer_end(buffer.data() + buffer.size() - lookahead),
-      next(buffer.data()),
-      end(buffer.data())
+      next(this->buffer),
+      end(this->buffer)
 {
+    assert(buffer.size() >= smallest_buffer);
 }
 
 // Reads a CR just taken as the first half of a CR LF if an LF follows, and
@@ -43,18 +44,21 @@ int text_input::text_mode(unsigned char c)
 }
 
 // Moves what is left to the front of the buffer, with the character before
-// it for a put-back, and appends bytes until at least wanted are there or the
-// input ends. Returns false if none is left.
+// it for a put-back, at the place in a copy_alignment line that its offset in
+// the source gives it, and appends bytes until at least wanted are there or
+// the input ends. Returns false if none is left.
 bool text_input::fill(std::size_t wanted)
 {
     // Once the source has ended, the zeros are in place after the last byte.
     if (stop_reading)
         return next < end;
     char* keep = next > buffer ? next - 1 : next;
-    bytes_before_buffer += keep - buffer;
-    std::memmove(buffer, keep, end - keep);
-    next = buffer + (next - keep);
-    end = buffer + (end - keep);
+    const std::uint64_t kept_offset = bytes_before_buffer + (keep - buffer);
+    char* const front = buffer + kept_offset % copy_alignment;
+    bytes_before_buffer = kept_offset - (front - buffer);
+    std::memmove(front, keep, end - keep);
+    next = front + (next - keep);
+    end = front + (end - keep);
     while (static_cast<std::size_t>(end - next) < wanted && !stop_reading) {
         // Reads only while the bytes not yet taken hold no 0x1A: nothing
         // after it counts, and a source that waits for more, as a pipe does,
