@@ -12,6 +12,7 @@
 
 #include "evaluate.h"
 #include "library/evaluation.h"
+#include "library/explanation.h"
 #include "runtime/text_output.h"
 
 using namespace evaluate::detail;
@@ -28,6 +29,8 @@ constexpr std::string_view usage =
     "1.40000000000000E+0001. Each option counts only as the one argument;\n"
     "any other argument is ignored.\n"
     "\n"
+    "  --explain  run as without it, and also show on standard output where the\n"
+    "             expression ended and why, its value and the line written\n"
     "  --help     show this and exit, touching no file\n"
     "  --version  show the version and exit, touching no file\n"
     "\n"
@@ -49,6 +52,41 @@ int cannot_write(const std::string& reason)
     return 1;
 }
 
+// Tells a person where the expression ended and why, what else made its
+// value, and the line, under the part of the input it took.
+std::string told(const explanation& e, const std::string& line)
+{
+    std::string text = "The expression took " + std::to_string(e.result.length) +
+                       (e.result.length == 1 ? " byte" : " bytes") + " of input.txt, to here:\n";
+    text += "  " + e.shown + "\n";
+    text += "  " + std::string(e.mark, ' ') + "^\n";
+    text += "Why it ended: " + e.reason + ".\n";
+    for (const std::string& note : e.notes) text += "Note: " + note + ".\n";
+    text += "Brackets open at most: " + std::to_string(e.deepest) + "\n";
+    text += "Value: " + e.value_text + "\n";
+    text += "Line: " + line + "\n";
+    return text;
+}
+
+// Runs as a plain run does, then shows the explanation: also where
+// "output.txt" cannot be written, since the person asked to see why.
+int explained_run()
+{
+    open_standard_streams();
+    input_file input("input.txt");
+    text_output output(output_name);
+    const bool opened = output.is_open();
+    const std::string opening_error = opened ? "" : last_error_text();
+    const explanation e = input.explained();
+    const std::string line = evaluate::line(e.result.value);
+    const bool written = opened && output.write_line(line) && output.close();
+    const std::string error = opened ? (written ? "" : last_error_text()) : opening_error;
+    const int shown = show(told(e, line));
+    if (!written)
+        return cannot_write(error);
+    return shown;
+}
+
 }  // namespace
 
 // Opens "input.txt" for reading first, then creates or empties
@@ -61,6 +99,8 @@ int main(int argc, char** argv)
         return show(usage);
     if (argc == 2 && std::string_view(argv[1]) == "--version")
         return show("evaluate " EVALUATE_VERSION "\n");
+    if (argc == 2 && std::string_view(argv[1]) == "--explain")
+        return explained_run();
 
     open_standard_streams();
     input_file input("input.txt");

@@ -3,6 +3,7 @@
 
 #include "grammar.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -14,22 +15,65 @@ namespace evaluate::detail
 {
 
 // Passes each rule one pointer, to the input (read as a C stream is: take a
-// character, put back the one just taken) and the nesting budget, so that a
-// bracket's frame is as small as it can be.
+// character, put back the one just taken), the nesting budget and the trace,
+// so that a bracket's frame is as small as it can be. The plain evaluations
+// trace nothing, in no bytes and no instructions; traced ones tell an
+// expression_trace what brackets and operands they met.
 namespace
 {
 
+struct no_trace {
+    void restart() {}
+    void operand(std::uint64_t, bool) {}
+    void opened(std::size_t) {}
+    void closed(std::uint64_t, int) {}
+    void refused(std::uint64_t) {}
+};
+
+struct to_trace {
+    expression_trace& trace;
+
+    void restart() { trace = {}; }
+    void operand(std::uint64_t at, bool number)
+    {
+        trace.last_operand_at = at;
+        trace.last_operand_is_number = number;
+    }
+    void opened(std::size_t open) { trace.deepest = std::max(trace.deepest, open); }
+    void closed(std::uint64_t at, int character)
+    {
+        if (character == ')')
+            return;
+        if (character == text_input::end_of_file) {
+            ++trace.closed_by_end;
+            return;
+        }
+        if (trace.stand_ins.size() < expression_trace::stand_ins_kept)
+            trace.stand_ins.push_back({at, character});
+        ++trace.stand_in_count;
+    }
+    void refused(std::uint64_t at)
+    {
+        if (trace.refused_at == expression_trace::nowhere)
+            trace.refused_at = at;
+    }
+};
+
+template <class Trace>
 struct parse_state {
     text_input in;
     nesting_budget nesting;
+    [[no_unique_address]] Trace trace;
 };
 
-double expr(parse_state& p);
+template <class State>
+double expr(State& p);
 
 // Returns the result of an invalid operation for a bracket beyond the budget.
 // Where only the stack was short, stops reading: the evaluation starts over
 // on a larger stack.
-[[gnu::cold]] [[gnu::noinline]] double beyond_the_limit(parse_state& p)
+template <class State>
+[[gnu::cold]] [[gnu::noinline]] double beyond_the_limit(State& p)
 {
     if (p.nesting.stack_ran_short())
         p.in.stop();
@@ -43,20 +87,28 @@ double expr(parse_state& p);
 
 // Takes the character after a bracketed expression as the closing bracket,
 // whatever it is.
-[[gnu::noinline]] double closing_bracket(parse_state& p, double v)
+template <class State>
+[[gnu::noinline]] double closing_bracket(State& p, double v)
 {
-    p.in.get();
+    const std::uint64_t at = p.in.position();
+    p.trace.closed(at, p.in.get());
     p.nesting.leave();
     return v;
 }
 
 // Reads "(" expr <any character>, the "(" seen but not yet taken. Out of
 // line, so that a plain number costs one call.
-[[gnu::noinline]] double bracket(parse_state& p)
+template <class State>
+[[gnu::noinline]] double bracket(State& p)
 {
+    const std::uint64_t at = p.in.position();
+    p.trace.operand(at, false);
     p.in.skip(1);
-    if (!p.nesting.enter())
+    if (!p.nesting.enter()) {
+        p.trace.refused(at);
         return beyond_the_limit(p);
+    }
+    p.trace.opened(p.nesting.depth());
     return closing_bracket(p, expr(p));
 }
 
@@ -64,12 +116,17 @@ double expr(parse_state& p);
 // character of the input, within a lookahead that peek() has shown. Looks at
 // the byte as read: "(" is no text-mode byte, and past the end peek() shows
 // a zero.
-double operand_at(parse_state& p, const char* next)
+template <class State>
+double operand_at(State& p, const char* next)
 {
-    return *next == '(' ? bracket(p) : number_at(p.in, next);
+    if (*next == '(')
+        return bracket(p);
+    p.trace.operand(p.in.position(), true);
+    return number_at(p.in, next);
 }
 
-double skobki(parse_state& p)
+template <class State>
+double skobki(State& p)
 {
     return operand_at(p, p.in.peek());
 }
@@ -111,7 +168,8 @@ double with_term(double total, double term, operator_kind joins)
 // from the terms before it. Same steps, same order as one loop per rule,
 // without a return at each term's end. No x87 step waits for the next
 // operand's reading, nor it for a step, so the processor overlaps the two.
-[[gnu::noinline]] double more_operands(parse_state& p, double first)
+template <class State>
+[[gnu::noinline]] double more_operands(State& p, double first)
 {
     double total = 0;
     double term = first;
@@ -147,7 +205,8 @@ double with_term(double total, double term, operator_kind joins)
 // Reads an expression:
 //   expression: term { ("+" | "-") term }
 //   term: operand { ("*" | "/") operand }
-double expr(parse_state& p)
+template <class State>
+double expr(State& p)
 {
     return more_operands(p, skobki(p));
 }
@@ -189,11 +248,15 @@ struct evaluation {
 
 // Evaluates on stack; inlined, so that the caller's stack budget is folded
 // into the code and what the caller does not ask for is never computed.
-template <class Start>
-[[gnu::always_inline]] inline evaluation evaluate_on(const stack_extent& stack, const Start& start)
+// Starts the trace afresh, as the input.
+template <class Start, class Trace>
+[[gnu::always_inline]] inline evaluation evaluate_on(const stack_extent& stack,
+                                                     const Start& start,
+                                                     Trace trace)
 {
     const extended_mode mode;
-    parse_state p{start(), nesting_budget(stack)};
+    trace.restart();
+    parse_state<Trace> p{start(), nesting_budget(stack), trace};
     const double value = expr(p);
     const bool stack_ran_short = p.nesting.stack_ran_short();
     return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()}, stack_ran_short};
@@ -201,12 +264,12 @@ template <class Start>
 
 // Evaluates on the deep stack; out of line, so that a short call makes no
 // room for it.
-template <class Start>
-[[gnu::noinline]] expression_end evaluate_deep(const Start& start)
+template <class Start, class Trace>
+[[gnu::noinline]] expression_end evaluate_deep(const Start& start, Trace trace)
 {
     expression_end end{};
-    auto deep = [&start, &end](const stack_extent& stack) {
-        end = evaluate_on(stack, start).end;
+    auto deep = [&start, &end, trace](const stack_extent& stack) {
+        end = evaluate_on(stack, start, trace).end;
         return end.value;
     };
     call_on_stack(nesting_budget::full_stack, deep);
@@ -217,15 +280,17 @@ template <class Start>
 // only where that ran short; sends long input to the deep stack at once.
 // Inlined into each entry, so that one that wants the value alone pays for
 // nothing else.
-template <class Start>
-[[gnu::always_inline]] inline expression_end evaluate(const Start& start, bool long_input)
+template <class Start, class Trace = no_trace>
+[[gnu::always_inline]] inline expression_end evaluate(const Start& start,
+                                                      bool long_input,
+                                                      Trace trace = {})
 {
     if (long_input)
-        return evaluate_deep(start);
-    const evaluation shallow = evaluate_on(stack_extent::from_here(callers_stack), start);
+        return evaluate_deep(start, trace);
+    const evaluation shallow = evaluate_on(stack_extent::from_here(callers_stack), start, trace);
     if (!shallow.stack_ran_short || !start.rewind())
         return shallow.end;
-    return evaluate_deep(start);
+    return evaluate_deep(start, trace);
 }
 
 }  // namespace
@@ -238,6 +303,13 @@ expression_end evaluate_to_end(byte_source& source, std::span<char> buffer)
 expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer)
 {
     return evaluate(bytes_start{bytes, buffer}, bytes.size() > worth_a_second_try);
+}
+
+expression_end evaluate_traced(byte_source& source, std::span<char> buffer, expression_trace& trace)
+{
+    return evaluate(source_start{source, buffer},
+                    source.may_hold_more_than(worth_a_second_try),
+                    to_trace{trace});
 }
 
 double evaluate_expression(byte_source& source, std::span<char> buffer)

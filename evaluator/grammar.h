@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "runtime/text_input.h"
 
@@ -41,5 +42,32 @@ struct expression_end {
 // The same evaluations, telling where they ended.
 expression_end evaluate_to_end(byte_source& source, std::span<char> buffer);
 expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer);
+
+// What an evaluation met on its way, for telling a person why it ended where
+// it did and why its value is what it is. Positions count bytes of the input
+// as `taken` does.
+struct expression_trace {
+    static constexpr std::uint64_t nowhere = UINT64_MAX;
+    // A character other than ")" taken as a closing bracket, as get() gave it.
+    struct stand_in {
+        std::uint64_t at;
+        int character;
+    };
+    // Keeps the first few stand-ins a person reads of, and counts them all.
+    static constexpr std::size_t stand_ins_kept = 8;
+
+    std::size_t deepest = 0;  // the most brackets open at once
+    std::vector<stand_in> stand_ins;
+    std::uint64_t stand_in_count = 0;
+    std::uint64_t closed_by_end = 0;     // brackets still open where the input ended
+    std::uint64_t refused_at = nowhere;  // the first bracket beyond the nesting limit
+    std::uint64_t last_operand_at = 0;   // where the last operand read began
+    bool last_operand_is_number = true;
+};
+
+// Evaluates as evaluate_to_end does, and traces what the evaluation met.
+expression_end evaluate_traced(byte_source& source,
+                               std::span<char> buffer,
+                               expression_trace& trace);
 
 }  // namespace evaluate::detail

@@ -51,6 +51,8 @@ public:
         return true;
     }
     void leave() { --open; }
+    // Counts the brackets open now.
+    std::size_t depth() const { return open; }
 
     // Tests whether a bracket was refused for want of stack, where a full
     // stack would have held it.

@@ -35,27 +35,6 @@ template <class Entry>
     return entry(bytes, buffer);
 }
 
-// Names what ended the expression, from where it ended in the bytes. The
-// input reads CR LF as one LF, and a put-back LF stands where the LF does:
-// the CR before it belongs to the line end. A 0x1A that ended the input is
-// counted as read.
-evaluation with_ending(std::string_view input, const expression_end& end)
-{
-    std::size_t length = end.taken;
-    if (end.nesting_limit)
-        return {end.value, length, ending::nesting_limit};
-    if (end.input_ended) {
-        if (length > 0 && input[length - 1] == '\x1A')
-            return {end.value, length - 1, ending::end_of_file};
-        return {end.value, length, ending::end_of_input};
-    }
-    if (input[length] != '\n')
-        return {end.value, length, ending::character};
-    if (length > 0 && input[length - 1] == '\r')
-        --length;
-    return {end.value, length, ending::line_end};
-}
-
 }  // namespace
 
 double value(std::string_view input) noexcept
@@ -67,7 +46,7 @@ double value(std::string_view input) noexcept
 
 evaluation evaluation_of(std::string_view input) noexcept
 {
-    return with_ending(input, in_memory(input, [](auto& bytes, std::span<char> buffer) {
+    return with_ending(input, 0, in_memory(input, [](auto& bytes, std::span<char> buffer) {
                            return evaluate_to_end(bytes, buffer);
                        }));
 }
@@ -86,6 +65,29 @@ std::string line(std::string_view input)
 
 namespace evaluate::detail
 {
+
+// Names what ended the expression, from where it ended in the bytes. The
+// input reads CR LF as one LF, and a put-back LF stands where the LF does:
+// the CR before it belongs to the line end. A 0x1A that ended the input is
+// counted as read. bytes hold the input from its byte `first` on, those
+// around the end among them.
+evaluation with_ending(std::string_view bytes, std::uint64_t first, const expression_end& end)
+{
+    const auto at = [&](std::uint64_t offset) { return bytes[offset - first]; };
+    std::size_t length = end.taken;
+    if (end.nesting_limit)
+        return {end.value, length, ending::nesting_limit};
+    if (end.input_ended) {
+        if (length > 0 && at(length - 1) == '\x1A')
+            return {end.value, length - 1, ending::end_of_file};
+        return {end.value, length, ending::end_of_input};
+    }
+    if (at(length) != '\n')
+        return {end.value, length, ending::character};
+    if (length > 0 && at(length - 1) == '\r')
+        --length;
+    return {end.value, length, ending::line_end};
+}
 
 // Reads through the smallest buffer, on the stack, where the heap has no room
 // for the large one: slower, the same value.

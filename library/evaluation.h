@@ -4,17 +4,26 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+#include "evaluate.h"
+#include "evaluator/grammar.h"
 #include "runtime/text_input.h"
 
 namespace evaluate::detail
 {
 
+struct explanation;
+
 // Sizes the buffer evaluate::value() reads bytes in memory through: a few KiB,
 // enough to keep copying cheap, little enough for any thread's stack. Input
 // that fits is copied once and read without a source.
 constexpr std::size_t memory_buffer_size = 4096 + text_input::lookahead;
+
+// Names what ended an expression, from bytes of its input: those from its
+// byte `first` on, which hold the bytes just before and at the end.
+evaluation with_ending(std::string_view bytes, std::uint64_t first, const expression_end& end);
 
 // Opens the program's input file at once, before the program creates its
 // output file, and evaluates it once, when asked. A file that cannot be
@@ -27,6 +36,8 @@ public:
     // Returns the value of the expression the file begins with, read through
     // a buffer of text_input::file_buffer_size bytes.
     double value();
+    // Explains the expression the file begins with, from one reading.
+    explanation explained();
 
 private:
     file_bytes bytes;

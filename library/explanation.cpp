@@ -1,0 +1,332 @@
+// explanation.cpp -- an evaluation traced, and its end and value told in
+// words.
+
+#include "explanation.h"
+
+#include <array>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <span>
+
+#include "evaluator/grammar.h"
+#include "library/evaluation.h"
+#include "runtime/scientific.h"
+
+namespace evaluate::detail
+{
+
+namespace
+{
+
+// Reads a source and keeps the last bytes it gave: the evaluation stops
+// reading at most a buffer beyond where the expression ended, so these hold
+// the end and a screen's width before it.
+class kept_tail final : public byte_source
+{
+public:
+    kept_tail(byte_source& source, std::size_t keep) : source(source), keep(keep) {}
+
+    std::size_t read(char* into, std::size_t size) override
+    {
+        const std::size_t got = source.read(into, size);
+        kept.append(into, got);
+        // Drops the front only when twice as much is kept, so each byte is
+        // moved at most once on average.
+        if (kept.size() > 2 * keep) {
+            const std::size_t dropped = kept.size() - keep;
+            kept.erase(0, dropped);
+            first += dropped;
+        }
+        return got;
+    }
+    bool rewind() override
+    {
+        kept.clear();
+        first = 0;
+        return source.rewind();
+    }
+    bool may_hold_more_than(std::uint64_t bytes) override
+    {
+        return source.may_hold_more_than(bytes);
+    }
+
+    std::string_view bytes() const { return kept; }
+    std::uint64_t first_kept() const { return first; }
+
+private:
+    byte_source& source;
+    std::size_t keep;
+    std::string kept;
+    std::uint64_t first = 0;
+};
+
+std::string quoted(char c)
+{
+    return '"' + visible(std::string_view(&c, 1)) + '"';
+}
+
+std::string quoted(int character)
+{
+    return quoted(static_cast<char>(character));
+}
+
+std::string counted(std::uint64_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+// Names a byte as a person counts: the first is byte 1.
+std::string byte_number(std::uint64_t offset)
+{
+    return "byte " + std::to_string(offset + 1);
+}
+
+// Tells in words what the input's bytes around the end and the trace say.
+class telling
+{
+public:
+    telling(std::string_view bytes, std::uint64_t first, const expression_trace& trace)
+        : bytes(bytes), first(first), trace(trace)
+    {
+    }
+
+    bool holds(std::uint64_t offset) const
+    {
+        return offset >= first && offset - first < bytes.size();
+    }
+    char at(std::uint64_t offset) const { return bytes[offset - first]; }
+
+    // Tells why a character ended the expression, which can happen outside
+    // brackets only: inside, any character after an operand closes one.
+    std::string character_end(std::uint64_t length) const
+    {
+        const char c = at(length);
+        if (length == 0 && starts_with_byte_order_mark())
+            return "a byte-order mark: its first byte, " + quoted(c) +
+                   ", starts no number and no bracket; save the file as plain ASCII";
+        const bool after_number = trace.last_operand_is_number;
+        if (after_number && trace.last_operand_at == length)
+            return quoted(c) +
+                   " where an operand was due: it starts no number and no bracket, "
+                   "so the operand is empty, 0, and no rule takes " +
+                   quoted(c);
+        if (c == '(' && after_number && only_spaces(trace.last_operand_at, length))
+            return "a space before a bracket: the space was read as an empty operand, 0, "
+                   "and a bracket after an operand is no operator";
+        if (c == '(')
+            return "a bracket right after an operand: no operator joins them";
+        if (c == ' ')
+            return "a space after a bracket: only numbers take spaces, and a space is no "
+                   "operator";
+        if (c == '\r')
+            return "a carriage return with no line feed after it, which is no line end: no rule "
+                   "takes it";
+        if (c == ')')
+            return "\")\" with no bracket open to close";
+        return quoted(c) + " after an operand: it is no operator, and no rule takes it";
+    }
+
+    std::string input_end(const char* what) const
+    {
+        std::string told = what;
+        if (trace.closed_by_end == 1)
+            told += "; it closed the bracket still open";
+        else if (trace.closed_by_end > 1)
+            told +=
+                "; it closed the " + std::to_string(trace.closed_by_end) + " brackets still open";
+        return told;
+    }
+
+private:
+    bool starts_with_byte_order_mark() const
+    {
+        if (first != 0)
+            return false;
+        for (std::string_view mark : {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"})
+            if (bytes.substr(0, mark.size()) == mark)
+                return true;
+        return false;
+    }
+
+    bool only_spaces(std::uint64_t from, std::uint64_t to) const
+    {
+        if (from >= to || !holds(from))
+            return false;
+        for (std::uint64_t offset = from; offset < to; ++offset)
+            if (at(offset) != ' ')
+                return false;
+        return true;
+    }
+
+    std::string_view bytes;
+    std::uint64_t first;
+    const expression_trace& trace;
+};
+
+// Shows the bytes before the end and those that ended the expression, cut
+// at the front so that the end stays within shown_width columns.
+void show_end(explanation& e, std::string_view bytes, std::uint64_t first, std::size_t ended_by)
+{
+    const std::size_t end = static_cast<std::size_t>(e.result.length - first);
+    std::string before;
+    std::size_t from = end;
+    while (from > 0) {
+        const std::string shown = visible(bytes.substr(from - 1, 1));
+        if (before.size() + shown.size() > shown_width - 3)
+            break;
+        before.insert(0, shown);
+        --from;
+    }
+    if (from > 0 || first > 0)
+        before.insert(0, "...");
+    e.mark = before.size();
+    e.shown = before + visible(bytes.substr(end, ended_by));
+}
+
+// Writes the value as a person reads it: positional where that is short,
+// else with a power of ten; 17 significant digits tell every double apart.
+std::string value_text(double value)
+{
+    // Works from the bits, as the line does: no floating-point step.
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const std::uint64_t magnitude = bits & ~(std::uint64_t{1} << 63);
+    constexpr std::uint64_t infinity = std::uint64_t{0x7FF} << 52;
+    const std::string sign = bits >> 63 ? "-" : "";
+    if (magnitude > infinity)
+        return sign + "NaN";
+    if (magnitude == infinity)
+        return sign + "infinity";
+    if (magnitude == 0)
+        return sign + "0";
+    const seventeen_digits d = digits_of(std::bit_cast<double>(magnitude));
+    std::string digits = std::to_string(d.digits);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    const int point = d.exponent + 1;
+    if (point > 17 || point < -5) {
+        std::string text = digits.substr(0, 1);
+        if (digits.size() > 1)
+            text += '.' + digits.substr(1);
+        return sign + text + "e" + (d.exponent < 0 ? "-" : "+") +
+               std::to_string(std::abs(d.exponent));
+    }
+    if (point <= 0)
+        return sign + "0." + std::string(-point, '0') + digits;
+    if (static_cast<std::size_t>(point) >= digits.size())
+        return sign + digits + std::string(point - digits.size(), '0');
+    return sign + digits.substr(0, point) + '.' + digits.substr(point);
+}
+
+explanation explained(const expression_end& end,
+                      const expression_trace& trace,
+                      std::string_view bytes,
+                      std::uint64_t first)
+{
+    expression_end reached = end;
+    reached.nesting_limit = false;
+    const evaluation at_end = with_ending(bytes, first, reached);
+    const telling tell(bytes, first, trace);
+
+    explanation e{};
+    e.result = {
+        end.value, at_end.length, end.nesting_limit ? ending::nesting_limit : at_end.ending};
+    e.deepest = trace.deepest;
+    e.value_text = value_text(end.value);
+
+    std::size_t ended_by = 0;
+    std::string reason;
+    switch (at_end.ending) {
+        case ending::character:
+            ended_by = 1;
+            reason = tell.character_end(at_end.length);
+            break;
+        case ending::line_end:
+            ended_by = tell.at(at_end.length) == '\r' ? 2 : 1;
+            reason = "a line end outside brackets";
+            break;
+        case ending::end_of_file:
+            ended_by = 1;
+            reason = tell.input_end("the byte 0x1A, which ends a text-mode file");
+            break;
+        default:
+            reason = tell.input_end("the end of the input");
+    }
+    show_end(e, bytes, first, ended_by);
+
+    if (end.nesting_limit) {
+        e.reason = "the bracket at " + byte_number(trace.refused_at) +
+                   " is one more than may be open at once: its operand is NaN, and so is the value";
+        e.notes.push_back("reading went on after it: " + reason);
+    } else {
+        e.reason = reason;
+    }
+    for (const auto& [offset, character] : trace.stand_ins)
+        e.notes.push_back(quoted(character) + " at " + byte_number(offset) +
+                          " closed a bracket: inside brackets, any character after an operand "
+                          "does");
+    if (trace.stand_in_count > trace.stand_ins.size())
+        e.notes.push_back(
+            "and " +
+            counted(trace.stand_in_count - trace.stand_ins.size(), "character", "characters") +
+            " more closed brackets");
+    return e;
+}
+
+}  // namespace
+
+std::string visible(std::string_view bytes)
+{
+    std::string shown;
+    for (const char c : bytes) {
+        switch (c) {
+            case '\n':
+                shown += "\\n";
+                break;
+            case '\r':
+                shown += "\\r";
+                break;
+            case '\t':
+                shown += "\\t";
+                break;
+            case '\\':
+                shown += "\\\\";
+                break;
+            default:
+                if (c >= ' ' && c <= '~') {
+                    shown += c;
+                } else {
+                    char hex[5];
+                    std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned char>(c));
+                    shown += hex;
+                }
+        }
+    }
+    return shown;
+}
+
+explanation explain(byte_source& source)
+{
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[text_input::file_buffer_size]);
+    std::array<char, text_input::smallest_buffer> small;
+    const std::span<char> through =
+        buffer ? std::span(buffer.get(), text_input::file_buffer_size) : std::span<char>(small);
+    kept_tail tail(source, through.size() + 4 * shown_width);
+    expression_trace trace;
+    const expression_end end = evaluate_traced(tail, through, trace);
+    return explained(end, trace, tail.bytes(), tail.first_kept());
+}
+
+explanation explain(std::string_view input)
+{
+    memory_bytes bytes(input);
+    return explain(bytes);
+}
+
+explanation input_file::explained()
+{
+    return explain(bytes);
+}
+
+}  // namespace evaluate::detail

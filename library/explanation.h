@@ -1,0 +1,45 @@
+// explanation.h -- why an expression ended where it did, and what else made
+// its value, in words: for the program's --explain and the page.
+
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "evaluate.h"
+#include "runtime/text_input.h"
+
+namespace evaluate::detail
+{
+
+struct explanation {
+    evaluation result;  // the value, the bytes taken, what ended them
+    // The bytes taken and the one that ended them, with control characters
+    // made visible ("\n", "\r", "\t", "\x1A"), cut at the front to
+    // shown_width columns.
+    std::string shown;
+    std::size_t mark;  // the column of shown where the expression ended
+    std::string reason;
+    std::vector<std::string> notes;  // what else made the value
+    std::size_t deepest;             // the most brackets open at once
+    std::string value_text;  // the value in 17 significant digits, or fewer where they end in zeros
+};
+
+// Keeps the part shown to a screen's width, with the reason's words under it.
+constexpr std::size_t shown_width = 64;
+
+// Explains the expression that bytes in memory begin with.
+explanation explain(std::string_view input);
+
+// Explains the expression that a source's bytes begin with, read once, as
+// the program reads its file: the same value, from the same reading.
+explanation explain(byte_source& source);
+
+// Shows bytes as the examples in the manual write them: printable ASCII as
+// it is, "\\" for a backslash, "\n", "\r", "\t" and "\xHH" for the rest.
+std::string visible(std::string_view bytes);
+
+}  // namespace evaluate::detail
