@@ -1,8 +1,9 @@
 // evaluate_fuzz.cpp -- the fuzz target: checks each input's value against the
 // plain reference evaluator and its line for one result line.
 
-// Feeds each input to the evaluator as an input file's bytes, in memory and
-// streamed through the smallest buffer, so that refills fall everywhere;
+// Feeds each input to the evaluator as an input file's bytes: in memory,
+// streamed through the smallest buffer, so that refills fall everywhere, and
+// traced as --explain reads it, which must end where the plain reading does;
 // the value must match the reference bit for bit.
 
 #include <evaluate.h>
@@ -16,8 +17,10 @@
 #include <string_view>
 
 #include "library/evaluation.h"
+#include "library/explanation.h"
 #include "reference_evaluator.h"
 
+using evaluate::detail::explain;
 using evaluate::detail::streamed_value;
 using evaluate::detail::text_input;
 
@@ -75,6 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double expected = reference_value(input);
     expect_same_bits(value, expected, "in memory");
     expect_same_bits(streamed_value(input, text_input::smallest_buffer), expected, "streamed");
+    // The traced evaluation that explains an input ends where the plain one does.
+    const evaluate::evaluation plain = evaluate::evaluation_of(input);
+    const evaluate::evaluation traced = explain(input).result;
+    expect_same_bits(traced.value, expected, "traced");
+    if (traced.length != plain.length || traced.ending != plain.ending) {
+        std::fprintf(stderr,
+                     "evaluate_fuzz: explained as ended after %zu bytes (%d), not %zu (%d)\n",
+                     traced.length,
+                     static_cast<int>(traced.ending),
+                     plain.length,
+                     static_cast<int>(plain.ending));
+        std::abort();
+    }
     const std::string line = evaluate::line(value);
     if (!is_result_line(line)) {
         std::fprintf(stderr, "evaluate_fuzz: not a result line: \"%s\"\n", line.c_str());
