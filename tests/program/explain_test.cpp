@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "program.h"
@@ -212,6 +214,22 @@ TEST(explain, reports_an_unwritable_output_as_a_plain_run_does)
     EXPECT_EQ(run.console.rfind("evaluate: output.txt: ", line + shown.size()), line + shown.size())
         << run.console;
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "output.txt"));
+}
+
+// The README shows a run: the program shows just that.
+TEST(explain, shows_what_the_readme_shows)
+{
+    std::ifstream readme(README_PATH, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(readme),
+                           std::istreambuf_iterator<char>()};
+    const std::string command = "$ printf '2* (3)' > input.txt\n$ evaluate --explain\n";
+    const std::size_t start = text.find(command);
+    ASSERT_NE(start, std::string::npos) << "the README shows no run of --explain";
+    const std::size_t shown = start + command.size();
+    const std::string documented = text.substr(shown, text.find("```", shown) - shown);
+    scratch_dir dir;
+    dir.write("input.txt", "2* (3)");
+    EXPECT_EQ(run_evaluate(dir, {.arguments = {"--explain"}}).console, with_line_ends(documented));
 }
 
 }  // namespace
