@@ -16,8 +16,11 @@
 #include <thread>
 #include <vector>
 
+#include "evaluator/nesting.h"
 #include "platform/system.h"
+#include "deep_stack_brackets.h"
 #include "sanitizers.h"
+#include "target_limits.h"
 
 using namespace evaluate::detail;
 
@@ -161,10 +164,30 @@ TEST(library, nests_as_deep_as_the_program)
     }
 }
 
+// Where the deep stack holds fewer than a million brackets, as the engine's
+// call stack under WebAssembly, the limit is as many as it holds: deeper
+// input, however deep, gets the limit's result and never runs the stack out.
+TEST(library, nests_as_deep_as_a_short_deep_stack_holds)
+{
+    const std::size_t brackets = brackets_the_deep_stack_holds();
+    if (brackets == nesting_budget::max_open_brackets)
+        GTEST_SKIP() << "the deep stack holds a million brackets, as nests_as_deep_as_the_program tests";
+    const std::pair<std::string, std::string> cases[] = {
+        {nested(brackets, "1"), "1.00000000000000E+0000"},
+        {nested(brackets + 1, "1"), "-1.#IND0000000000E+0000"},
+        {repeat("(1+", brackets + 1), "-1.#IND0000000000E+0000"},
+        {repeat("(", 3000000), "-1.#IND0000000000E+0000"},
+        {repeat(nested(brackets, "1") + "+", 3) + "1", "4.00000000000000E+0000"}};
+    for (const auto& [input, line] : cases)
+        EXPECT_EQ(evaluate::line(input), line) << input.size() << " characters";
+}
+
 // Threads that call at once, each on inputs whose numbers lie in every binade
 // and so need every table of the number reader, get the lines one thread gets.
 TEST(library, threads_get_the_lines_one_thread_gets)
 {
+    if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
     std::vector<std::string> inputs;
     for (int e = 0; e < 53; ++e)
         inputs.push_back(std::to_string((std::uint64_t{1} << e) + 3) + ".1234567890123/7*3-" +
@@ -214,6 +237,9 @@ void set_x87_control(unsigned short) {}
 // one, gets the same values as any other, and keeps its mode.
 TEST(library, the_callers_floating_point_mode_changes_nothing)
 {
+    if (const std::string unavailable = floating_point_environment_unavailable();
+        !unavailable.empty())
+        GTEST_SKIP() << unavailable;
     const std::string inputs[] = {
         "1/3", "2/3*3-2", "0.1+0.2-0.3", "1/1" + std::string(308, '0'), "0.3333333333333333333333"};
     std::vector<std::uint64_t> plain;
@@ -247,6 +273,9 @@ TEST(library, the_callers_floating_point_mode_changes_nothing)
 // seventeenth, and no exception flag is raised, not even for a signalling NaN.
 TEST(library, the_line_of_a_value_is_the_same_in_every_floating_point_mode)
 {
+    if (const std::string unavailable = floating_point_environment_unavailable();
+        !unavailable.empty())
+        GTEST_SKIP() << unavailable;
     const double values[] = {1.0 / 3,
                              2.0 / 3,
                              1.0000015,
@@ -288,6 +317,11 @@ TEST(library, the_line_of_a_value_is_the_same_in_every_floating_point_mode)
 // the caller had raised are still raised.
 TEST(library, the_callers_exception_flags_are_its_own)
 {
+    if (const std::string unavailable = floating_point_environment_unavailable();
+        !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    // Compiles only where the C library names the flags; WebAssembly's names none.
+#if defined(FE_INEXACT)
     const std::string inputs[] = {"1/3",
                                   "1/0",
                                   "0/0",
@@ -309,6 +343,7 @@ TEST(library, the_callers_exception_flags_are_its_own)
         }
     }
     std::feclearexcept(FE_ALL_EXCEPT);
+#endif
 }
 
 }  // namespace

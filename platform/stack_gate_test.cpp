@@ -14,8 +14,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include "target_limits.h"
 
 using namespace evaluate::detail;
 
@@ -136,6 +139,8 @@ TEST(stack_gate, with_no_stack_held_takes_the_largest_that_fits)
 // none is held, as it would have alone.
 TEST(stack_gate, a_call_waits_while_another_holds_the_room_it_needs)
 {
+    if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
     struct case_ {
         std::size_t room;
         std::size_t first;
@@ -167,6 +172,8 @@ TEST(stack_gate, a_call_waits_while_another_holds_the_room_it_needs)
 // them, and the other goes on waiting until that one's is released.
 TEST(stack_gate, waiting_calls_take_the_room_in_turn)
 {
+    if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
     const std::unique_ptr<stack_gate> owned = new_gate();
     stack_gate& gate = *owned;
     address_space space(full + full / 2);

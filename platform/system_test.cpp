@@ -22,6 +22,7 @@
 #include "arithmetic/extended.h"
 #include "platform/system.h"
 #include "sanitizers.h"
+#include "target_limits.h"
 
 using namespace evaluate::detail;
 
@@ -91,7 +92,14 @@ TEST(deep_stack, the_function_computes_in_the_callers_floating_point_mode)
         return static_cast<double>(extended(1.0) + extended(tiny) - extended(1.0));
     };
     EXPECT_EQ(call_on_stack(stack, extended_sum_minus_one), 0x1p-60);
+}
 
+TEST(deep_stack, the_function_rounds_as_the_caller_does)
+{
+    if (const std::string unavailable = floating_point_environment_unavailable();
+        !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    constexpr std::size_t stack = std::size_t{1} << 20;
     auto rounding_mode = [](const stack_extent&) { return double(std::fegetround()); };
     ASSERT_EQ(std::fesetround(FE_DOWNWARD), 0);
     const double rounding = call_on_stack(stack, rounding_mode);
@@ -106,10 +114,16 @@ std::string own_address_space_limit_unavailable()
 {
     if (built_with_address_sanitizer)
         return "built with AddressSanitizer, which needs a vast address space";
+    if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
+        return unavailable;
     if (UNDER_EMULATOR)
         return "the tests run under an emulator, which needs a vast address space";
     return "";
 }
+
+// Runs the calls in a child process, which GoogleTest forks where it can:
+// nowhere under WebAssembly.
+#if GTEST_HAS_DEATH_TEST
 
 // Returns the address space this process has mapped, as its limit counts it.
 std::size_t address_space_in_use()
@@ -170,6 +184,8 @@ std::size_t address_space_in_use()
     std::_Exit(waited && first_size == full && second_size == full ? 0 : 1);
 }
 
+#endif
+
 // Where the address space holds one full stack at a time, calls take turns
 // at it, each with the whole depth, as they would one after another.
 TEST(deep_stack, a_call_waits_for_room_for_a_full_stack)
@@ -177,7 +193,9 @@ TEST(deep_stack, a_call_waits_for_room_for_a_full_stack)
     const std::string unavailable = own_address_space_limit_unavailable();
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
+#if GTEST_HAS_DEATH_TEST
     EXPECT_EXIT(second_call_waits_for_the_firsts_stack(), testing::ExitedWithCode(0), "");
+#endif
 }
 
 #endif

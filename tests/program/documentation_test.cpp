@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "program.h"
+#include "evaluate_input.h"
 
 namespace
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "evaluate_input.h"
 #include "scratch_dir.h"
 
 // How the program is started, beyond its directory.
@@ -38,10 +39,6 @@ run_result run_evaluate(const scratch_dir& dir, const launch& how = {});
 // finish_evaluate waits for it.
 pid_t start_evaluate(const scratch_dir& dir, const launch& how = {});
 run_result finish_evaluate(const scratch_dir& dir, pid_t child);
-
-// Returns the line end the program writes: CR LF from a Windows build, as a
-// 32-bit Windows text-mode stream writes it, LF elsewhere.
-extern const std::string line_end;
 
 // Empty when a launch with unprivileged set is bound by file permissions;
 // otherwise the reason it is not.
@@ -80,7 +77,3 @@ std::string memory_cgroup_unavailable();
 
 // The program exited with 0 and wrote nothing to the console.
 void expect_quiet_success(const run_result& run);
-
-// Writes input.txt, runs the program and returns what output.txt then holds,
-// which the library's line for the same bytes must equal.
-std::string evaluate_input(const std::string& input);

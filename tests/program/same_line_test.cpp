@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "program.h"
+#include "evaluate_input.h"
 
 namespace
 {

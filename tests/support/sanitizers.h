@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "target_limits.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr bool built_with_address_sanitizer = true;
 #elif defined(__has_feature)
@@ -25,11 +27,11 @@ inline constexpr bool built_with_thread_sanitizer = false;
 #endif
 
 // Empty where a test may recurse as deep as a million brackets; otherwise
-// the reason it may not.
+// the reason it may not: the sanitizer's, or the target's.
 inline std::string deep_recursion_unavailable()
 {
     if (built_with_thread_sanitizer)
         return "built with ThreadSanitizer, whose record of a thread's calls holds those of "
                "about 30,000 open brackets, not more";
-    return "";
+    return million_brackets_unavailable();
 }

@@ -1,0 +1,91 @@
+// posix_files.cpp -- the binary files, line end, error text and standard
+// streams of system.h through POSIX calls: shared by the POSIX side and the
+// WebAssembly one, whose C library serves the same calls.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "system.h"
+
+namespace evaluate::detail
+{
+
+const std::string_view line_end = "\n";
+
+binary_file binary_file::open_for_reading(const char* path)
+{
+    return binary_file(open(path, O_RDONLY | O_CLOEXEC));
+}
+
+binary_file binary_file::create_for_writing(const char* path)
+{
+    return binary_file(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+}
+
+bool binary_file::close()
+{
+    if (!is_open())
+        return true;
+    // Forgets the descriptor first: it is gone even where close reports an
+    // error, so it is never closed twice.
+    const int descriptor = static_cast<int>(handle);
+    handle = no_file;
+    return ::close(descriptor) == 0;
+}
+
+std::size_t binary_file::read(char* into, std::size_t size)
+{
+    for (;;) {
+        ssize_t n = ::read(static_cast<int>(handle), into, size);
+        if (n >= 0)
+            return static_cast<std::size_t>(n);
+        if (errno != EINTR)
+            return 0;
+    }
+}
+
+bool binary_file::rewind()
+{
+    return lseek(static_cast<int>(handle), 0, SEEK_SET) == 0;
+}
+
+bool binary_file::may_hold_more_than(std::uint64_t bytes) const
+{
+    if (!is_open())
+        return false;
+    struct stat status;
+    return fstat(static_cast<int>(handle), &status) != 0 || !S_ISREG(status.st_mode) ||
+           static_cast<std::uint64_t>(status.st_size) > bytes;
+}
+
+bool binary_file::write(const char* from, std::size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(static_cast<int>(handle), from, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        from += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::string last_error_text()
+{
+    return std::strerror(errno);
+}
+
+void open_standard_streams()
+{
+    for (int stream = 0; stream <= 2; ++stream)
+        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDWR) != stream)
+            return;
+}
+
+}  // namespace evaluate::detail
