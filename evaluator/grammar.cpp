@@ -248,15 +248,17 @@ struct evaluation {
 
 // Evaluates on stack; inlined, so that the caller's stack budget is folded
 // into the code and what the caller does not ask for is never computed.
-// Starts the trace afresh, as the input.
+// Starts the trace afresh, as the input. may_start_over tells whether a
+// stack that runs short sends the evaluation on to the deep one.
 template <class Start, class Trace>
 [[gnu::always_inline]] inline evaluation evaluate_on(const stack_extent& stack,
+                                                     bool may_start_over,
                                                      const Start& start,
                                                      Trace trace)
 {
     const extended_mode mode;
     trace.restart();
-    parse_state<Trace> p{start(), nesting_budget(stack), trace};
+    parse_state<Trace> p{start(), nesting_budget(stack, may_start_over), trace};
     const double value = expr(p);
     const bool stack_ran_short = p.nesting.stack_ran_short();
     return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()}, stack_ran_short};
@@ -269,7 +271,7 @@ template <class Start, class Trace>
 {
     expression_end end{};
     auto deep = [&start, &end, trace](const stack_extent& stack) {
-        end = evaluate_on(stack, start, trace).end;
+        end = evaluate_on(stack, false, start, trace).end;
         return end.value;
     };
     call_on_stack(nesting_budget::full_stack, deep);
@@ -287,7 +289,8 @@ template <class Start, class Trace = no_trace>
 {
     if (long_input)
         return evaluate_deep(start, trace);
-    const evaluation shallow = evaluate_on(stack_extent::from_here(callers_stack), start, trace);
+    const evaluation shallow =
+        evaluate_on(stack_extent::from_here(callers_stack), true, start, trace);
     if (!shallow.stack_ran_short || !start.rewind())
         return shallow.end;
     return evaluate_deep(start, trace);

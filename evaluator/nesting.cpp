@@ -26,7 +26,7 @@ constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 [[gnu::cold]] [[gnu::noinline]] bool nesting_budget::raise_limit()
 {
     if (open == stack_limit) {
-        ran_short = stack_limit < max_open_brackets;
+        ran_short = may_start_over && stack_limit < max_open_brackets;
         return false;
     }
     if (raised)

@@ -32,9 +32,13 @@ public:
     static constexpr std::size_t shallow_nesting = 10000;
 
     // Starts the limit for an evaluation on stack at the shallow nesting, or
-    // lower where the stack is small.
-    explicit nesting_budget(const stack_extent& stack)
-        : stack(stack), stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket))
+    // lower where the stack is small. An evaluation that may start over on a
+    // larger stack is told where the stack ran short; on the last stack it
+    // can have, what that stack holds is the limit.
+    nesting_budget(const stack_extent& stack, bool may_start_over)
+        : stack(stack),
+          stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket)),
+          may_start_over(may_start_over)
     {
         limit = std::min(stack_limit, shallow_nesting);
     }
@@ -55,7 +59,7 @@ public:
     std::size_t depth() const { return open; }
 
     // Tests whether a bracket was refused for want of stack, where a full
-    // stack would have held it.
+    // stack would have held it and the evaluation may start over on one.
     bool stack_ran_short() const { return ran_short; }
 
     // Whether a bracket was refused at the limit itself, which no larger
@@ -69,6 +73,7 @@ private:
     std::size_t open = 0;
     std::size_t limit;
     std::size_t stack_limit;
+    bool may_start_over;
     bool raised = false;
     bool ran_short = false;
     bool refused = false;

@@ -180,6 +180,12 @@ TEST(library, nests_as_deep_as_a_short_deep_stack_holds)
         {repeat(nested(brackets, "1") + "+", 3) + "1", "4.00000000000000E+0000"}};
     for (const auto& [input, line] : cases)
         EXPECT_EQ(evaluate::line(input), line) << input.size() << " characters";
+    // What the stack holds is the limit there: reading goes on past it, as
+    // past a million brackets, each bracket open taking the next character
+    // as its closing one, the refused bracket's number first.
+    const evaluate::evaluation e = evaluate::evaluation_of(nested(brackets + 1, "1") + "x");
+    EXPECT_EQ(e.ending, evaluate::ending::nesting_limit);
+    EXPECT_EQ(e.length, 2 * brackets + 1);
 }
 
 // Threads that call at once, each on inputs whose numbers lie in every binade
