@@ -59,8 +59,15 @@ struct to_trace {
     }
 };
 
+// Built in place from its parts, so that nothing of it is zeroed first.
 template <class Trace>
 struct parse_state {
+    template <class Start>
+    parse_state(const Start& start, const nesting_budget& nesting, Trace trace)
+        : in(start()), nesting(nesting), trace(trace)
+    {
+    }
+
     text_input in;
     nesting_budget nesting;
     [[no_unique_address]] Trace trace;
@@ -258,7 +265,7 @@ template <class Start, class Trace>
 {
     const extended_mode mode;
     trace.restart();
-    parse_state<Trace> p{start(), nesting_budget(stack, may_start_over), trace};
+    parse_state<Trace> p(start, nesting_budget(stack, may_start_over), trace);
     const double value = expr(p);
     const bool stack_ran_short = p.nesting.stack_ran_short();
     return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()}, stack_ran_short};

@@ -23,20 +23,34 @@ namespace
 
 // Reads a source and keeps the last bytes it gave: the evaluation stops
 // reading at most a buffer beyond where the expression ended, so these hold
-// the end and a screen's width before it.
+// the end and a screen's width before it. Remembers the last byte other than
+// a space that it let go, for telling an operand of spaces that began before
+// them.
 class kept_tail final : public byte_source
 {
 public:
-    kept_tail(byte_source& source, std::size_t keep) : source(source), keep(keep) {}
+    static constexpr std::uint64_t nowhere = expression_trace::nowhere;
+
+    // Takes room at once for the most it keeps and a read, which size at
+    // most `largest_read`: memory stays within a fixed bound.
+    kept_tail(byte_source& source, std::size_t keep, std::size_t largest_read)
+        : source(source), keep(keep)
+    {
+        kept.reserve(keep + keep / 4 + largest_read);
+    }
 
     std::size_t read(char* into, std::size_t size) override
     {
         const std::size_t got = source.read(into, size);
         kept.append(into, got);
-        // Drops the front only when twice as much is kept, so each byte is
-        // moved at most once on average.
-        if (kept.size() > 2 * keep) {
+        // Drops the front once a quarter more than needed is kept, so each
+        // byte is moved four times at most.
+        if (kept.size() > keep + keep / 4) {
             const std::size_t dropped = kept.size() - keep;
+            const std::size_t other =
+                std::string_view(kept).substr(0, dropped).find_last_not_of(' ');
+            if (other != std::string_view::npos)
+                last_dropped_other = first + other;
             kept.erase(0, dropped);
             first += dropped;
         }
@@ -46,6 +60,7 @@ public:
     {
         kept.clear();
         first = 0;
+        last_dropped_other = nowhere;
         return source.rewind();
     }
     bool may_hold_more_than(std::uint64_t bytes) override
@@ -55,12 +70,16 @@ public:
 
     std::string_view bytes() const { return kept; }
     std::uint64_t first_kept() const { return first; }
+    // Returns where the last byte other than a space was among those let
+    // go; nowhere where all were spaces.
+    std::uint64_t last_other_let_go() const { return last_dropped_other; }
 
 private:
     byte_source& source;
     std::size_t keep;
     std::string kept;
     std::uint64_t first = 0;
+    std::uint64_t last_dropped_other = nowhere;
 };
 
 std::string quoted(char c)
@@ -88,15 +107,14 @@ std::string byte_number(std::uint64_t offset)
 class telling
 {
 public:
-    telling(std::string_view bytes, std::uint64_t first, const expression_trace& trace)
-        : bytes(bytes), first(first), trace(trace)
+    telling(const kept_tail& tail, const expression_trace& trace)
+        : bytes(tail.bytes()),
+          first(tail.first_kept()),
+          last_other_let_go(tail.last_other_let_go()),
+          trace(trace)
     {
     }
 
-    bool holds(std::uint64_t offset) const
-    {
-        return offset >= first && offset - first < bytes.size();
-    }
     char at(std::uint64_t offset) const { return bytes[offset - first]; }
 
     // Tells why a character ended the expression, which can happen outside
@@ -151,10 +169,17 @@ private:
         return false;
     }
 
+    // Tests the bytes from `from` to `to` for spaces and nothing else, those
+    // let go before the kept ones among them.
     bool only_spaces(std::uint64_t from, std::uint64_t to) const
     {
-        if (from >= to || !holds(from))
+        if (from >= to)
             return false;
+        if (from < first) {
+            if (last_other_let_go != kept_tail::nowhere && last_other_let_go >= from)
+                return false;
+            from = first;
+        }
         for (std::uint64_t offset = from; offset < to; ++offset)
             if (at(offset) != ' ')
                 return false;
@@ -163,6 +188,7 @@ private:
 
     std::string_view bytes;
     std::uint64_t first;
+    std::uint64_t last_other_let_go;
     const expression_trace& trace;
 };
 
@@ -221,13 +247,14 @@ std::string value_text(double value)
 
 explanation explained(const expression_end& end,
                       const expression_trace& trace,
-                      std::string_view bytes,
-                      std::uint64_t first)
+                      const kept_tail& tail)
 {
+    const std::string_view bytes = tail.bytes();
+    const std::uint64_t first = tail.first_kept();
     expression_end reached = end;
     reached.nesting_limit = false;
     const evaluation at_end = with_ending(bytes, first, reached);
-    const telling tell(bytes, first, trace);
+    const telling tell(tail, trace);
 
     explanation e{};
     e.result = {
@@ -312,10 +339,10 @@ explanation explain(byte_source& source)
     std::array<char, text_input::smallest_buffer> small;
     const std::span<char> through =
         buffer ? std::span(buffer.get(), text_input::file_buffer_size) : std::span<char>(small);
-    kept_tail tail(source, through.size() + 4 * shown_width);
+    kept_tail tail(source, through.size() + 4 * shown_width, through.size());
     expression_trace trace;
     const expression_end end = evaluate_traced(tail, through, trace);
-    return explained(end, trace, tail.bytes(), tail.first_kept());
+    return explained(end, trace, tail);
 }
 
 explanation explain(std::string_view input)

@@ -17,9 +17,9 @@ namespace evaluate::detail
 
 struct explanation {
     evaluation result;  // the value, the bytes taken, what ended them
-    // The bytes taken and the one that ended them, with control characters
-    // made visible ("\n", "\r", "\t", "\x1A"), cut at the front to
-    // shown_width columns.
+    // The bytes taken and those that ended them, with control characters
+    // made visible ("\n", "\r", "\t", "\x1A"), cut at the front so that the
+    // part before the end fits in shown_width columns.
     std::string shown;
     std::size_t mark;  // the column of shown where the expression ended
     std::string reason;

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "evaluate.h"
 
@@ -58,6 +59,25 @@ TEST(explanation, ends_where_the_evaluation_does)
                       shown_before.substr(3));
         else
             EXPECT_EQ(before, shown_before);
+    }
+}
+
+// An operand of spaces before a bracket is told apart from one with a digit
+// in it however long it is, when its start is long gone from the bytes kept.
+TEST(explanation, tells_an_operand_of_spaces_however_long)
+{
+    const std::string spaces(600000, ' ');
+    const std::pair<std::string, std::string> cases[] = {
+        {"2*" + spaces + spaces + "(", "a space before a bracket"},
+        {"2*1" + spaces + spaces + "(", "a bracket right after an operand"},
+        {"2*" + spaces + "1" + spaces + "(", "a bracket right after an operand"},
+        {"2*" + spaces + "(", "a space before a bracket"},
+    };
+    for (const auto& [input, reason] : cases) {
+        SCOPED_TRACE(input.size());
+        const auto e = explain(input);
+        EXPECT_EQ(e.reason.rfind(reason, 0), 0u) << e.reason;
+        EXPECT_EQ(e.result.length, input.size() - 1);
     }
 }
 

@@ -13,6 +13,7 @@ let bytes = new Uint8Array();
 
 function explain(evaluator, input) {
     const at = evaluator._malloc(Math.max(input.length, 1));
+    if (at === 0) throw new Error('the evaluator has no memory for an input this long');
     evaluator.HEAPU8.set(input, at);
     const json = evaluator._explain_bytes(at, input.length);
     evaluator._free(at);
@@ -39,6 +40,9 @@ function show(e) {
         item.textContent = `${note.charAt(0).toUpperCase()}${note.slice(1)}.`;
         return item;
     }));
+    // Tells a screen reader the result in one short sentence, once.
+    document.getElementById('summary').textContent =
+        `Line ${e.line}. Value ${e.value}. Ended after ${bytesTaken}: ${e.reason}.`;
 }
 
 // Writes bytes into the address as base64url, which keeps any byte.
@@ -58,11 +62,29 @@ function sourceNote(what) {
     source.textContent = what;
 }
 
+// Keeps inputs up to this long in the address: browsers cap its length, and
+// a link of megabytes is no link to share.
+const longestAddressed = 64 * 1024;
+
 async function start() {
     const evaluator = await createEvaluator();
+    const ready = 'Ready: the result follows the input as you type.';
+    // Shows the result and keeps the input in the address, or says why not.
     const update = () => {
-        show(explain(evaluator, bytes));
-        history.replaceState(null, '', bytes.length ? `#${addressOf(bytes)}` : location.pathname);
+        try {
+            show(explain(evaluator, bytes));
+            status.textContent = ready;
+        } catch (error) {
+            status.textContent = `No result: ${error.message}.`;
+            document.getElementById('summary').textContent = status.textContent;
+            return;
+        }
+        if (bytes.length > longestAddressed) {
+            history.replaceState(null, '', location.pathname);
+            sourceNote(`${source.textContent} The address does not keep an input this long.`.trim());
+        } else {
+            history.replaceState(null, '', bytes.length ? `#${addressOf(bytes)}` : location.pathname);
+        }
     };
     expression.addEventListener('input', () => {
         bytes = new TextEncoder().encode(expression.value);
@@ -72,15 +94,25 @@ async function start() {
     file.addEventListener('change', async () => {
         if (!file.files.length) return;
         const chosen = file.files[0];
-        bytes = new Uint8Array(await chosen.arrayBuffer());
+        try {
+            bytes = new Uint8Array(await chosen.arrayBuffer());
+        } catch (error) {
+            status.textContent = `${chosen.name} could not be read: ${error.message}.`;
+            return;
+        }
         expression.value = new TextDecoder().decode(bytes);
         sourceNote(`The bytes of ${chosen.name}, ${bytes.length} of them, exactly as the file holds them; typing replaces them.`);
         update();
     });
     // Takes the input a link holds, when the page opens and when the
-    // address changes to another link.
+    // address changes to another link, or to none.
     const fromAddress = () => {
-        if (location.hash.length <= 1) return;
+        if (location.hash.length <= 1) {
+            bytes = new Uint8Array();
+            expression.value = '';
+            sourceNote('');
+            return;
+        }
         try {
             bytes = bytesOf(location.hash.slice(1));
             expression.value = new TextDecoder().decode(bytes);
@@ -95,7 +127,6 @@ async function start() {
     });
     fromAddress();
     update();
-    status.textContent = 'Ready: the result follows the input as you type.';
 }
 
 start().catch((error) => {

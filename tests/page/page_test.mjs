@@ -5,7 +5,8 @@
 //   node page_test.mjs PAGE_DIRECTORY SCREENSHOT_FILE [BROWSER]
 
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import { extname, join, normalize } from 'node:path';
 import puppeteer from 'puppeteer-core';
 
@@ -138,6 +139,42 @@ try {
         await ready(page, `${home}#${s.address}`);
         expect(`${name}: from the address`, JSON.stringify(await shown(page)), JSON.stringify(s));
     }
+    // A file's bytes are evaluated as they are, CR LF and all, and a long
+    // one, which grows the evaluator's memory, is no link; a short input
+    // after it evaluates as ever.
+    const files = await mkdtemp(join(tmpdir(), 'page-test-'));
+    try {
+        const opened = [
+            { name: 'crlf.txt', input: '1+2\r\n+3', line: lines[3], end: '\\r\\n', address: addressOf('1+2\r\n+3') },
+            { name: 'long.txt', input: `${'1+'.repeat(20000000)}1`, line: '2.00000000000000E+0007', end: ' ', address: '' },
+        ];
+        await ready(page, home);
+        for (const o of opened) {
+            await writeFile(join(files, o.name), o.input, 'latin1');
+            const chooser = await page.$('#file');
+            await chooser.uploadFile(join(files, o.name));
+            await page.waitForFunction((name) => document.getElementById('source').textContent.includes(name), {}, o.name);
+            const s = await shown(page);
+            expect(`${o.name}: line`, s.line, o.line);
+            expect(`${o.name}: end`, s.end, o.end);
+            expect(`${o.name}: address`, s.address, o.address);
+        }
+    } finally {
+        await rm(files, { recursive: true, force: true });
+    }
+    await page.focus('#expression');
+    await page.keyboard.down('Control');
+    await page.keyboard.press('KeyA');
+    await page.keyboard.up('Control');
+    await page.keyboard.type('2+3*4');
+    expect('after a long file: line', (await shown(page)).line, '1.40000000000000E+0001');
+
+    // An address without an input empties the page.
+    await page.evaluate(() => { location.hash = ''; });
+    await page.waitForFunction(() => document.getElementById('expression').value === '');
+    expect('an empty address', (await shown(page)).line, lines[0]);
+    expect('an empty address: no input in it', await page.evaluate(() => location.href.includes('#')), false);
+
     await ready(page, home);
     await page.focus('#expression');
     await page.keyboard.type('(2a+1) * 3');
