@@ -11,6 +11,7 @@
 
 #include "evaluator/grammar.h"
 #include "library/evaluation.h"
+#include "library/explanation.h"
 #include "runtime/scientific.h"
 #include "runtime/text_input.h"
 
@@ -89,16 +90,42 @@ evaluation with_ending(std::string_view bytes, std::uint64_t first, const expres
     return {end.value, length, ending::line_end};
 }
 
-// Reads through the smallest buffer, on the stack, where the heap has no room
-// for the large one: slower, the same value.
-double input_file::value()
+namespace
+{
+
+// Reads with read(buffer) through text_input::file_buffer_size bytes on the
+// heap, or through the smallest buffer, on the stack, where the heap has no
+// room for the large one: slower, the same value.
+template <class Read>
+auto through_file_buffer(Read read)
 {
     const std::unique_ptr<char[]> buffer(new (std::nothrow) char[text_input::file_buffer_size]);
     if (!buffer) {
         std::array<char, text_input::smallest_buffer> small;
-        return evaluate_expression(bytes, small);
+        return read(std::span<char>(small));
     }
-    return evaluate_expression(bytes, std::span(buffer.get(), text_input::file_buffer_size));
+    return read(std::span(buffer.get(), text_input::file_buffer_size));
+}
+
+}  // namespace
+
+double input_file::value()
+{
+    return through_file_buffer(
+        [this](std::span<char> buffer) { return evaluate_expression(bytes, buffer); });
+}
+
+explanation input_file::explained()
+{
+    return through_file_buffer([this](std::span<char> buffer) { return explain(bytes, buffer); });
+}
+
+// Reads the bytes as the program reads its file, through the same buffer.
+explanation explain(std::string_view input)
+{
+    memory_bytes source(input);
+    return through_file_buffer(
+        [&source](std::span<char> buffer) { return explain(source, buffer); });
 }
 
 double streamed_value(std::string_view bytes, std::size_t buffer_size)

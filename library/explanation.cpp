@@ -3,12 +3,9 @@
 
 #include "explanation.h"
 
-#include <array>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <new>
 #include <span>
 
 #include "evaluator/grammar.h"
@@ -333,27 +330,12 @@ std::string visible(std::string_view bytes)
     return shown;
 }
 
-explanation explain(byte_source& source)
+explanation explain(byte_source& source, std::span<char> buffer)
 {
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[text_input::file_buffer_size]);
-    std::array<char, text_input::smallest_buffer> small;
-    const std::span<char> through =
-        buffer ? std::span(buffer.get(), text_input::file_buffer_size) : std::span<char>(small);
-    kept_tail tail(source, through.size() + 4 * shown_width, through.size());
+    kept_tail tail(source, buffer.size() + 4 * shown_width, buffer.size());
     expression_trace trace;
-    const expression_end end = evaluate_traced(tail, through, trace);
+    const expression_end end = evaluate_traced(tail, buffer, trace);
     return explained(end, trace, tail);
-}
-
-explanation explain(std::string_view input)
-{
-    memory_bytes bytes(input);
-    return explain(bytes);
-}
-
-explanation input_file::explained()
-{
-    return explain(bytes);
 }
 
 }  // namespace evaluate::detail

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,12 +32,14 @@ struct explanation {
 // Keeps the part shown to a screen's width, with the reason's words under it.
 constexpr std::size_t shown_width = 64;
 
-// Explains the expression that bytes in memory begin with.
+// Explains the expression that bytes in memory begin with (evaluate.cpp,
+// which chooses the buffer).
 explanation explain(std::string_view input);
 
-// Explains the expression that a source's bytes begin with, read once, as
-// the program reads its file: the same value, from the same reading.
-explanation explain(byte_source& source);
+// Explains the expression that a source's bytes begin with, read once
+// through buffer, as the program reads its file: the same value, from the
+// same reading.
+explanation explain(byte_source& source, std::span<char> buffer);
 
 // Shows bytes as the examples in the manual write them: printable ASCII as
 // it is, "\\" for a backslash, "\n", "\r", "\t" and "\xHH" for the rest.
