@@ -1,5 +1,5 @@
-// grammar.cpp -- the expression's rules as functions, and where an
-// evaluation runs: on the caller's stack or on a deep one.
+// grammar.cpp -- the expression's rules as one loop over the input, with the
+// open brackets on a stack of the evaluation's own.
 
 #include "grammar.h"
 
@@ -11,19 +11,44 @@
 #include "nesting.h"
 #include "number.h"
 
+// The rules, as the input meets them:
+//
+//   expression: term { ("+" | "-") term }
+//   term:       operand { ("*" | "/") operand }
+//   operand:    "(" expression <any character> | number
+//
+// Each level of brackets keeps the running values of its expression: the
+// terms so far (total), the term being read (term), the operator that will
+// join term to total (joins) and the one that will join the next operand to
+// term (op). The loop is in one of two states:
+//
+//   OPERAND  an operand is due. "(" opens a bracket: the level is pushed
+//            and a fresh expression starts, in OPERAND again; a refused
+//            bracket is an operand of NaN. Anything else is read as a number.
+//            Either way -> COMBINE with the operand.
+//   COMBINE  the operand joins its level by op: "*" and "/" into the term,
+//            "+" and "-" (and the first operand) end the term before it.
+//            Then an operator is due: one of "+-*/" is taken as the next op
+//            -> OPERAND. Anything else ends the expression at this level:
+//            outside brackets the evaluation ends there, with that
+//            character left; inside, the next character, whatever it is,
+//            is taken as the closing bracket, the level is popped, and the
+//            bracket's value is its operand -> COMBINE.
+//
+// These are the steps, in the order, of the rules written as recursive
+// functions, one call per bracket; only where they keep their values
+// differs. A number and an operator with no bracket go round COMBINE and
+// OPERAND without leaving the inner loop.
+
 namespace evaluate::detail
 {
 
-// Passes each rule one pointer, to the input (read as a C stream is: take a
-// character, put back the one just taken), the nesting budget and the trace,
-// so that a bracket's frame is as small as it can be. The plain evaluations
-// trace nothing, in no bytes and no instructions; traced ones tell an
-// expression_trace what brackets and operands they met.
 namespace
 {
 
+// The plain evaluations trace nothing, in no bytes and no instructions;
+// traced ones tell an expression_trace what brackets and operands they met.
 struct no_trace {
-    void restart() {}
     void operand(std::uint64_t, bool) {}
     void opened(std::size_t) {}
     void closed(std::uint64_t, int) {}
@@ -33,7 +58,6 @@ struct no_trace {
 struct to_trace {
     expression_trace& trace;
 
-    void restart() { trace = {}; }
     void operand(std::uint64_t at, bool number)
     {
         trace.last_operand_at = at;
@@ -48,8 +72,8 @@ struct to_trace {
             ++trace.closed_by_end;
             return;
         }
-        if (trace.stand_ins.size() < expression_trace::stand_ins_kept)
-            trace.stand_ins.push_back({at, character});
+        if (trace.stand_in_count < expression_trace::stand_ins_kept)
+            trace.stand_ins[trace.stand_in_count] = {at, character};
         ++trace.stand_in_count;
     }
     void refused(std::uint64_t at)
@@ -59,89 +83,12 @@ struct to_trace {
     }
 };
 
-// Built in place from its parts, so that nothing of it is zeroed first.
-template <class Trace>
-struct parse_state {
-    template <class Start>
-    parse_state(const Start& start, const nesting_budget& nesting, Trace trace)
-        : in(start()), nesting(nesting), trace(trace)
-    {
-    }
-
-    text_input in;
-    nesting_budget nesting;
-    [[no_unique_address]] Trace trace;
-};
-
-template <class State>
-double expr(State& p);
-
-// Returns the result of an invalid operation for a bracket beyond the budget.
-// Where only the stack was short, stops reading: the evaluation starts over
-// on a larger stack.
-template <class State>
-[[gnu::cold]] [[gnu::noinline]] double beyond_the_limit(State& p)
-{
-    if (p.nesting.stack_ran_short())
-        p.in.stop();
-    return default_nan;
-}
-
-// Each open bracket keeps the frames of the calls that led into it. So a
-// rule makes its first call, the one that may go deeper, with nothing to
-// keep but the state, and hands the value to the rest of the rule in a tail
-// call: one small frame of `bracket` and one of `expr` per bracket.
-
-// Takes the character after a bracketed expression as the closing bracket,
-// whatever it is.
-template <class State>
-[[gnu::noinline]] double closing_bracket(State& p, double v)
-{
-    const std::uint64_t at = p.in.position();
-    p.trace.closed(at, p.in.get());
-    p.nesting.leave();
-    return v;
-}
-
-// Reads "(" expr <any character>, the "(" seen but not yet taken. Out of
-// line, so that a plain number costs one call.
-template <class State>
-[[gnu::noinline]] double bracket(State& p)
-{
-    const std::uint64_t at = p.in.position();
-    p.trace.operand(at, false);
-    p.in.skip(1);
-    if (!p.nesting.enter()) {
-        p.trace.refused(at);
-        return beyond_the_limit(p);
-    }
-    p.trace.opened(p.nesting.depth());
-    return closing_bracket(p, expr(p));
-}
-
-// Reads an operand: "(" expr <any character> | number, from next, the next
-// character of the input, within a lookahead that peek() has shown. Looks at
-// the byte as read: "(" is no text-mode byte, and past the end peek() shows
-// a zero.
-template <class State>
-double operand_at(State& p, const char* next)
-{
-    if (*next == '(')
-        return bracket(p);
-    p.trace.operand(p.in.position(), true);
-    return number_at(p.in, next);
-}
-
-template <class State>
-double skobki(State& p)
-{
-    return operand_at(p, p.in.peek());
-}
-
 // Classifies a byte as read for the rules that go on after an operand. The
 // bytes that get() may read otherwise than as they are (the zero after the
 // buffered end, a CR, 0x1A) end the rules too, but are left to get(); their
 // mark lies outside the operators' bits, so that one test finds every end.
+// no_operator is also the op before an expression's first operand, which,
+// like "+" and "-", starts a term.
 enum operator_kind : std::uint8_t {
     no_operator,
     times,
@@ -162,6 +109,12 @@ constexpr std::array<operator_kind, 256> operator_kinds = [] {
     return kinds;
 }();
 
+// Keeps a level's two operators in the one byte the bracket stack holds.
+constexpr std::uint8_t packed(operator_kind joins, operator_kind op)
+{
+    return static_cast<std::uint8_t>(joins << 4 | op);
+}
+
 // Joins term to the terms so far as joins says; returns term itself where it
 // is the first.
 double with_term(double total, double term, operator_kind joins)
@@ -169,168 +122,139 @@ double with_term(double total, double term, operator_kind joins)
     return joins == no_operator ? term : sum_or_difference(total, term, joins == minus);
 }
 
-// Reads the rest of an expression after its first operand, the loops of
-// both rules in one: each operand multiplies or divides the term being read,
-// or starts the next term, and the term it ends is added to or subtracted
-// from the terms before it. Same steps, same order as one loop per rule,
-// without a return at each term's end. No x87 step waits for the next
-// operand's reading, nor it for a step, so the processor overlaps the two.
-template <class State>
-[[gnu::noinline]] double more_operands(State& p, double first)
+// Says what ended the expression outside brackets and where, the character
+// that did having been left in the input: `ender` is its mark, and `c` what
+// get() gave for one that only get() reads. The end of the input and a 0x1A
+// both read as the end of file; a 0x1A counts as taken, so it lies one
+// before the position, and a CR LF read as one line end begins one before it.
+expression_end ended(double value,
+                     const text_input& in,
+                     const char* left,
+                     operator_kind ender,
+                     int c,
+                     bool nesting_limit)
 {
-    double total = 0;
-    double term = first;
-    operator_kind joins = no_operator;
-    for (;;) {
-        // Looks at the operator and the operand after it in one lookahead.
-        const char* at = p.in.peek();
-        const operator_kind op = operator_kinds[static_cast<unsigned char>(*at)];
-        if (!(op & operators)) {
-            if (op == through_get) {
-                p.in.get();
-                p.in.unget();
-            }
-            return with_term(total, term, joins);
-        }
-        p.in.skip(1);
-        const double operand = operand_at(p, at + 1);
-        switch (op) {
-            case times:
-                term = product(term, operand);
-                break;
-            case divided_by:
-                term = quotient(term, operand);
-                break;
-            default:
-                total = with_term(total, term, joins);
-                term = operand;
-                joins = op;
-        }
-    }
+    const std::uint64_t at = in.position();
+    if (ender != through_get)
+        return {value, at, *left == '\n' ? ending::line_end : ending::character, nesting_limit};
+    if (c == text_input::end_of_file)
+        return in.ended_by_end_of_file_byte()
+                   ? expression_end{value, at - 1, ending::end_of_file, nesting_limit}
+                   : expression_end{value, at, ending::end_of_input, nesting_limit};
+    if (c == '\n')
+        return {value, at - 1, ending::line_end, nesting_limit};
+    return {value, at, ending::character, nesting_limit};
 }
 
-// Reads an expression:
-//   expression: term { ("+" | "-") term }
-//   term: operand { ("*" | "/") operand }
-template <class State>
-double expr(State& p)
-{
-    return more_operands(p, skobki(p));
-}
-
-// Bounds the caller's stack an evaluation may take for its brackets: at the
-// budget's cost per bracket, over a hundred open at once, more than any
-// hand-written expression has, within any thread's stack.
-constexpr std::size_t callers_stack = 128 * 1024;
-
-// Tries input up to this long on the caller's stack first: a restart on the
-// deep stack repeats at most this much, about a millisecond's work.
-constexpr std::uint64_t worth_a_second_try = 256 * 1024;
-
-// Starts an evaluation's input at the first byte: a source through a buffer,
-// or bytes copied into one. rewind() goes back to it, false where the source
-// cannot.
-struct source_start {
-    byte_source& source;
-    std::span<char> buffer;
-
-    text_input operator()() const { return text_input(source, buffer); }
-    bool rewind() const { return source.rewind(); }
-};
-
-struct bytes_start {
-    std::string_view bytes;
-    std::span<char> buffer;
-
-    text_input operator()() const { return text_input(bytes, buffer); }
-    static bool rewind() { return true; }
-};
-
-// Holds where an evaluation ended, and whether a bracket was refused for
-// want of stack where a full one would have held it.
-struct evaluation {
-    expression_end end;
-    bool stack_ran_short;
-};
-
-// Evaluates on stack; inlined, so that the caller's stack budget is folded
-// into the code and what the caller does not ask for is never computed.
-// Starts the trace afresh, as the input. may_start_over tells whether a
-// stack that runs short sends the evaluation on to the deep one.
-template <class Start, class Trace>
-[[gnu::always_inline]] inline evaluation evaluate_on(const stack_extent& stack,
-                                                     bool may_start_over,
-                                                     const Start& start,
-                                                     Trace trace)
+// Reads an expression, OPERAND and COMBINE as above. The hot path, a number
+// and an operator, keeps every value in registers: number_at is inlined, and
+// the bracket stack is touched only at brackets. No x87 step waits for the
+// next operand's reading, nor it for a step, so the processor overlaps the
+// two.
+template <class Trace>
+expression_end expression(text_input& in, Trace trace)
 {
     const extended_mode mode;
-    trace.restart();
-    parse_state<Trace> p(start, nesting_budget(stack, may_start_over), trace);
-    const double value = expr(p);
-    const bool stack_ran_short = p.nesting.stack_ran_short();
-    return {{value, p.in.position(), p.in.has_ended(), p.nesting.limit_reached()}, stack_ran_short};
-}
-
-// Evaluates on the deep stack; out of line, so that a short call makes no
-// room for it.
-template <class Start, class Trace>
-[[gnu::noinline]] expression_end evaluate_deep(const Start& start, Trace trace)
-{
-    expression_end end{};
-    auto deep = [&start, &end, trace](const stack_extent& stack) {
-        end = evaluate_on(stack, false, start, trace).end;
-        return end.value;
-    };
-    call_on_stack(nesting_budget::full_stack, deep);
-    return end;
-}
-
-// Tries short input on the caller's stack first, and again on the deep stack
-// only where that ran short; sends long input to the deep stack at once.
-// Inlined into each entry, so that one that wants the value alone pays for
-// nothing else.
-template <class Start, class Trace = no_trace>
-[[gnu::always_inline]] inline expression_end evaluate(const Start& start,
-                                                      bool long_input,
-                                                      Trace trace = {})
-{
-    if (long_input)
-        return evaluate_deep(start, trace);
-    const evaluation shallow =
-        evaluate_on(stack_extent::from_here(callers_stack), true, start, trace);
-    if (!shallow.stack_ran_short || !start.rewind())
-        return shallow.end;
-    return evaluate_deep(start, trace);
+    open_brackets brackets;
+    double total = 0;
+    double term = 0;
+    operator_kind joins = no_operator;
+    operator_kind op = no_operator;
+    const char* at = in.peek();
+    for (;;) {
+        // OPERAND: at shows the next character, within a lookahead that
+        // peek() has shown. Looks at the byte as read: "(" is no text-mode
+        // byte, and past the end peek() shows a zero.
+        double operand;
+        if (*at == '(') {
+            const std::uint64_t opened_at = in.position();
+            trace.operand(opened_at, false);
+            in.skip(1);
+            if (brackets.push(total, term, packed(joins, op))) {
+                trace.opened(brackets.depth());
+                total = term = 0;
+                joins = op = no_operator;
+                at = in.peek();
+                continue;
+            }
+            // Reads on past a refused bracket, as past any operand.
+            trace.refused(opened_at);
+            operand = default_nan;
+        } else {
+            trace.operand(in.position(), true);
+            operand = number_at(in, at);
+        }
+        for (;;) {
+            // COMBINE: the operand joins its level.
+            switch (op) {
+                case times:
+                    term = product(term, operand);
+                    break;
+                case divided_by:
+                    term = quotient(term, operand);
+                    break;
+                default:
+                    total = with_term(total, term, joins);
+                    term = operand;
+                    joins = op;
+            }
+            // Looks at the operator and the operand after it in one lookahead.
+            at = in.peek();
+            const operator_kind next = operator_kinds[static_cast<unsigned char>(*at)];
+            if (next & operators) {
+                in.skip(1);
+                op = next;
+                ++at;
+                break;
+            }
+            int c = 0;
+            if (next == through_get) {
+                c = in.get();
+                in.unget();
+            }
+            const double value = with_term(total, term, joins);
+            if (brackets.depth() == 0)
+                return ended(value, in, at, next, c, brackets.limit_reached());
+            // Takes the next character as the closing bracket, whatever it is.
+            const std::uint64_t closed_at = in.position();
+            trace.closed(closed_at, in.get());
+            std::uint8_t operators;
+            brackets.pop(total, term, operators);
+            joins = static_cast<operator_kind>(operators >> 4);
+            op = static_cast<operator_kind>(operators & 0xF);
+            operand = value;
+        }
+    }
 }
 
 }  // namespace
 
 expression_end evaluate_to_end(byte_source& source, std::span<char> buffer)
 {
-    return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try));
+    text_input in(source, buffer);
+    return expression(in, no_trace{});
 }
 
 expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer)
 {
-    return evaluate(bytes_start{bytes, buffer}, bytes.size() > worth_a_second_try);
+    text_input in(bytes, buffer);
+    return expression(in, no_trace{});
 }
 
 expression_end evaluate_traced(byte_source& source, std::span<char> buffer, expression_trace& trace)
 {
-    return evaluate(source_start{source, buffer},
-                    source.may_hold_more_than(worth_a_second_try),
-                    to_trace{trace});
+    text_input in(source, buffer);
+    return expression(in, to_trace{trace});
 }
 
 double evaluate_expression(byte_source& source, std::span<char> buffer)
 {
-    return evaluate(source_start{source, buffer}, source.may_hold_more_than(worth_a_second_try))
-        .value;
+    return evaluate_to_end(source, buffer).value;
 }
 
 double evaluate_expression(std::string_view bytes, std::span<char> buffer)
 {
-    return evaluate(bytes_start{bytes, buffer}, bytes.size() > worth_a_second_try).value;
+    return evaluate_to_end(bytes, buffer).value;
 }
 
 }  // namespace evaluate::detail

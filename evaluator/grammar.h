@@ -3,11 +3,12 @@
 
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
-#include <vector>
 
+#include "evaluate.h"
 #include "runtime/text_input.h"
 
 namespace evaluate::detail
@@ -16,26 +17,23 @@ namespace evaluate::detail
 // Evaluates the expression that the bytes of source begin with, read in text
 // mode through buffer (at least text_input::smallest_buffer bytes) no further
 // than the expression goes, in the arithmetic's own mode. Allows a million
-// open brackets, or as many as the stack and a memory cap leave room for; one
-// more gives the result of an invalid operation. Runs short input on the
-// caller's stack (a few tens of KiB), and again from the start on a deep
-// stack where it nests deeper; long input, and input of unknown length, on
-// the deep stack from the start, so no more than a buffer's worth is read
-// twice.
+// open brackets, or as many as a memory cap or the heap leave room for; one
+// more gives the result of an invalid operation. Takes the same few KiB of
+// the caller's stack at any depth.
 double evaluate_expression(byte_source& source, std::span<char> buffer);
 
 // Evaluates bytes in memory the same way, copied into buffer, which has room
 // for them and text_input::lookahead more.
 double evaluate_expression(std::string_view bytes, std::span<char> buffer);
 
-// Where an evaluation ended: its value; the bytes of the input before the
-// first character the expression did not take (CR LF counts two, and a 0x1A
-// that ended the input is counted as taken); whether the input had ended
-// there; and whether a bracket was refused at the nesting limit.
+// Where an evaluation ended, as the rules saw it end: its value; the bytes
+// of the input before what ended it (CR LF counts two); what that was, a
+// character, a line end, a 0x1A or the end of the input; and whether a
+// bracket was refused at the nesting limit, which reading went on past.
 struct expression_end {
     double value;
-    std::uint64_t taken;
-    bool input_ended;
+    std::uint64_t length;
+    ending ended_by;
     bool nesting_limit;
 };
 
@@ -44,8 +42,8 @@ expression_end evaluate_to_end(byte_source& source, std::span<char> buffer);
 expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer);
 
 // What an evaluation met on its way, for telling a person why it ended where
-// it did and why its value is what it is. Positions count bytes of the input
-// as `taken` does.
+// it did and why its value is what it is. Positions are offsets in the input's
+// bytes, CR LF two of them.
 struct expression_trace {
     static constexpr std::uint64_t nowhere = UINT64_MAX;
     // A character other than ")" taken as a closing bracket, as get() gave it.
@@ -53,11 +51,12 @@ struct expression_trace {
         std::uint64_t at;
         int character;
     };
-    // Keeps the first few stand-ins a person reads of, and counts them all.
+    // Keeps the first few stand-ins a person reads of, in the trace itself,
+    // so that tracing takes no memory but the evaluation's; counts them all.
     static constexpr std::size_t stand_ins_kept = 8;
 
     std::size_t deepest = 0;  // the most brackets open at once
-    std::vector<stand_in> stand_ins;
+    std::array<stand_in, stand_ins_kept> stand_ins{};
     std::uint64_t stand_in_count = 0;
     std::uint64_t closed_by_end = 0;     // brackets still open where the input ended
     std::uint64_t refused_at = nowhere;  // the first bracket beyond the nesting limit

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "bench/flat_expression.h"
-#include "deep_stack_brackets.h"
 #include "library/evaluation.h"
 #include "reference_evaluator.h"
 
@@ -39,14 +38,11 @@ std::uint64_t bits(double value)
 }
 
 // Gives bytes in pieces of at most `piece` at a time, as a file or a pipe
-// does, and counts what it gave; like a pipe where it tells no length.
+// does, and counts what it gave.
 class pieces final : public byte_source
 {
 public:
-    pieces(std::string_view bytes, std::size_t piece, bool tells_length = true)
-        : bytes(bytes), piece(piece), tells_length(tells_length)
-    {
-    }
+    pieces(std::string_view bytes, std::size_t piece) : bytes(bytes), piece(piece) {}
 
     std::size_t read(char* into, std::size_t size) override
     {
@@ -58,24 +54,12 @@ public:
         return count;
     }
 
-    bool rewind() override
-    {
-        next = 0;
-        return tells_length;
-    }
-
-    bool may_hold_more_than(std::uint64_t size) override
-    {
-        return !tells_length || bytes.size() > size;
-    }
-
     std::size_t given = 0;
     bool read_at_the_end = false;
 
 private:
     std::string_view bytes;
     std::size_t piece;
-    bool tells_length;
     std::size_t next = 0;
 };
 
@@ -172,45 +156,32 @@ TEST(buffer_borders, text_mode_bytes_after_operators)
         }
 }
 
-// Nested deeper than the caller's stack is given, short input is evaluated
-// again from its start on a deep stack; long input, and a pipe's, which
-// tells no length, go there at once, so that each byte is read once.
-TEST(buffer_borders, deep_input_is_read_twice_only_where_short)
+// Deep input is read once, however deep and however long, and gives the
+// literal value wherever the buffer is refilled, across the levels the
+// evaluation keeps in itself and those it keeps on the heap.
+TEST(buffer_borders, deep_input_is_read_once_and_gives_the_literal_value)
 {
-    struct case_ {
-        std::size_t flat;
-        bool tells_length;
-        bool read_twice;
-    };
-    const case_ cases[] = {
-        {1'000, true, true},
-        {600'000, true, false},
-        {1'000, false, false},
-        {600'000, false, false},
-    };
-    for (const case_& c : cases)
-        for (int depth : {200, 2000}) {
-            const std::string text = seeded_flat_expression(c.flat, 3) + "+" +
+    for (std::size_t flat : {std::size_t{1'000}, std::size_t{600'000}})
+        for (int depth : {63, 64, 65, 200, 2000, 100'000}) {
+            const std::string text = seeded_flat_expression(flat, 3) + "+" +
                                      std::string(depth, '(') + "2" + std::string(depth, ')');
-            pieces source(text, text_input::file_buffer_size, c.tells_length);
+            pieces source(text, text_input::file_buffer_size);
             EXPECT_EQ(bits(streamed(source, text_input::file_buffer_size)), bits(unbroken(text)))
                 << text.size() << " bytes, " << depth << " deep";
-            EXPECT_EQ(source.given, c.read_twice ? 2 * text.size() : text.size())
-                << text.size() << " bytes, " << depth << " deep, length told: " << c.tells_length;
+            EXPECT_EQ(source.given, text.size()) << text.size() << " bytes, " << depth << " deep";
         }
-}
-
-TEST(buffer_borders, deep_input_gives_the_literal_value)
-{
+    // The reference recurses once a bracket, on the test's own stack.
     for (int depth : {200, 2000}) {
-        if (const std::size_t held = brackets_the_deep_stack_holds(); held < std::size_t(depth))
-            GTEST_SKIP() << depth << " deep: the deep stack holds " << held << " brackets";
         const std::string text =
             std::string(depth, '(') + seeded_flat_expression(50'000, 3) + std::string(depth, ')');
         EXPECT_EQ(bits(streamed(text, text_input::smallest_buffer, 1000)),
                   bits(reference_value(text)))
             << depth << " deep";
     }
+    std::string levels;
+    for (int i = 0; i < 70'000; ++i) levels += i % 3 ? "(1.5*" : "(0.25+";
+    const std::string text = levels + seeded_flat_expression(50'000, 3) + std::string(70'000, ')');
+    EXPECT_EQ(bits(streamed(text, text_input::smallest_buffer, 1000)), bits(unbroken(text)));
 }
 
 // Bytes in pieces of random sizes; a read of nothing where the file ended
@@ -236,16 +207,6 @@ public:
         next += piece;
         return piece;
     }
-
-    bool rewind() override
-    {
-        next = 0;
-        ended_once = false;
-        random.seed(seed);
-        return true;
-    }
-
-    bool may_hold_more_than(std::uint64_t) override { return false; }
 
 private:
     std::string_view bytes;
@@ -273,7 +234,7 @@ TEST(buffer_borders, a_pipe_is_read_no_further_than_the_expression_goes)
 {
     const std::string text =
         seeded_flat_expression(50'000, 4) + "x" + seeded_flat_expression(300, 6);
-    pieces pipe(text, 4096, false);
+    pieces pipe(text, 4096);
     EXPECT_EQ(bits(streamed(pipe, text_input::smallest_buffer)), bits(unbroken(text)));
     EXPECT_FALSE(pipe.read_at_the_end);
 }

@@ -1,10 +1,12 @@
-// nesting.cpp -- the nesting budget's limit raised once, as far as the stack
-// and a memory cap allow.
+// nesting.cpp -- the segments of the open brackets' levels: taken, sized
+// within the limit and a memory cap, and given back.
 
 #include "nesting.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <new>
+
+#include "platform/system.h"
 
 namespace evaluate::detail
 {
@@ -12,32 +14,65 @@ namespace evaluate::detail
 namespace
 {
 
-// Keeps this much free under a memory cap for what grows besides the
-// brackets' frames: the huge page the stack reaches last, and the calls made
-// at the deepest bracket.
+// The most levels one segment holds: about a megabyte, so that a million
+// brackets take a few dozen allocations and the last one overshoots little.
+constexpr std::size_t largest_segment = std::size_t{1} << 16;
+
+// Takes this many levels, about a megabyte, before asking what a memory cap
+// leaves: evaluations that nest less pay no file reads, and the margin below
+// covers them.
+constexpr std::size_t levels_before_the_cap_counts = largest_segment;
+
+// Keeps this much free under a memory cap for what the process takes besides
+// the levels while the brackets are open: its reading of the input, the
+// line, the allocator's own pages.
 constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
 }  // namespace
 
-// Raises the limit, once, where it is reached: as far as the stack and the
-// memory left under a cap allow. A bracket costs the stack that those open
-// have taken on average, and an eighth more: a sanitizer's shadow of that
-// stack, and page tables.
-[[gnu::cold]] [[gnu::noinline]] bool nesting_budget::raise_limit()
+open_brackets::~open_brackets()
 {
-    if (open == stack_limit) {
-        ran_short = may_start_over && stack_limit < max_open_brackets;
+    for (segment* s = first.above; s;) {
+        segment* above = s->above;
+        ::operator delete(s);
+        s = above;
+    }
+}
+
+// Moves to the next segment up: the one taken before, or a new one that
+// doubles the levels held, up to largest_segment, within the limit and what
+// a cap leaves. Where none can be had, the limit comes down to the brackets
+// open now.
+[[gnu::cold]] [[gnu::noinline]] bool open_brackets::grow()
+{
+    if (top->above) {
+        top = top->above;
+        used = 0;
+        return true;
+    }
+    // The values start after the header, aligned for doubles.
+    constexpr std::size_t values_offset =
+        (sizeof(segment) + alignof(double) - 1) / alignof(double) * alignof(double);
+    std::size_t capacity = std::min({held, largest_segment, limit - open});
+    if (held >= levels_before_the_cap_counts)
+        capacity = static_cast<std::size_t>(std::min<std::uint64_t>(
+            capacity, left_under(memory_left_under_cap(), memory_margin) / bytes_per_level));
+    char* taken = capacity == 0 ? nullptr
+                                : static_cast<char*>(::operator new(
+                                      values_offset + capacity * bytes_per_level, std::nothrow));
+    if (!taken) {
+        limit = open;
+        refused = true;
         return false;
     }
-    if (raised)
-        return false;
-    raised = true;
-    std::uint64_t per_bracket = stack.in_use() / open;
-    per_bracket += per_bracket / 8;
-    const std::uint64_t left = memory_left_under_cap();
-    const std::uint64_t more = left_under(left, memory_margin) / per_bracket;
-    limit = open + std::min<std::uint64_t>(more, stack_limit - open);
-    return open < limit;
+    auto* values = reinterpret_cast<double*>(taken + values_offset);
+    segment* s = new (taken) segment{
+        top, nullptr, capacity, values, reinterpret_cast<std::uint8_t*>(values + 2 * capacity)};
+    top->above = s;
+    top = s;
+    used = 0;
+    held += capacity;
+    return true;
 }
 
 }  // namespace evaluate::detail

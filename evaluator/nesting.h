@@ -1,81 +1,100 @@
-// nesting.h -- the nesting budget: how many brackets an evaluation may have
-// open at once.
+// nesting.h -- the brackets an evaluation has open: what each keeps of the
+// expression it interrupted, in memory of the evaluation's own, and how many
+// may be open at once.
 
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
-
-#include "platform/system.h"
+#include <cstdint>
 
 namespace evaluate::detail
 {
 
-// Counts the brackets an evaluation has open against its limit: a million,
-// or fewer where its stack or the memory the process may still take has room
-// for fewer. One more gets the result of an invalid operation, not a deeper
-// stack.
-class nesting_budget
+// Holds, for every open bracket, the expression around it: the terms so far,
+// the term being read and the operators that will join the bracket's value
+// to them, as a stack of levels. The first levels lie in the object itself,
+// so that the depths people write cost no allocation; deeper ones in
+// segments on the heap, each taken whole and never moved, so that growing
+// never needs an old and a new copy at once. A million brackets may be open
+// at once, or as many as a memory cap leaves room for, or as many as the
+// heap gave segments for; one more is refused, and so is every bracket at
+// that depth after it, so that the limit holds for the whole evaluation.
+class open_brackets
 {
 public:
-    static constexpr std::size_t max_open_brackets = 1000000;
-    // Counts this much stack a bracket, so a stack gives the same limit in
-    // every build: each open bracket keeps a frame of `bracket` and, after an
-    // operator, one of `more_operands`, 16 bytes a bracket on x86-64 Linux
-    // and well under this in any build, with sanitizers or without tail
-    // calls. The memory cap is weighed against the stack really in use.
-    static constexpr std::size_t stack_per_bracket = 1024;
-    // Holds the most brackets there may be.
-    static constexpr std::size_t full_stack = (max_open_brackets + 1) * stack_per_bracket;
-    // Takes about a megabyte of stack, which any memory cap the program could
-    // start under leaves room for.
-    static constexpr std::size_t shallow_nesting = 10000;
+    static constexpr std::size_t max_open = 1000000;
+    // The bytes a level takes on every target: two doubles and the byte of
+    // its operators.
+    static constexpr std::size_t bytes_per_level = 2 * sizeof(double) + 1;
 
-    // Starts the limit for an evaluation on stack at the shallow nesting, or
-    // lower where the stack is small. An evaluation that may start over on a
-    // larger stack is told where the stack ran short; on the last stack it
-    // can have, what that stack holds is the limit.
-    nesting_budget(const stack_extent& stack, bool may_start_over)
-        : stack(stack),
-          stack_limit(std::min(max_open_brackets, stack.size() / stack_per_bracket)),
-          may_start_over(may_start_over)
+    open_brackets()
     {
-        limit = std::min(stack_limit, shallow_nesting);
+        first.values = first_values;
+        first.operators = first_operators;
+        first.capacity = first_levels;
     }
+    ~open_brackets();
+    open_brackets(const open_brackets&) = delete;
+    open_brackets& operator=(const open_brackets&) = delete;
 
-    // Opens a bracket; returns false, opening none, where one more would pass
-    // the limit.
-    bool enter()
+    // Opens a bracket, keeping the expression it interrupts; returns false,
+    // opening none, where one more would pass the limit.
+    bool push(double total, double term, std::uint8_t operators)
     {
-        if (open == limit && !raise_limit()) {
-            refused = true;
+        if (used == top->capacity && !grow())
             return false;
-        }
+        top->values[2 * used] = total;
+        top->values[2 * used + 1] = term;
+        top->operators[used] = operators;
+        ++used;
         ++open;
         return true;
     }
-    void leave() { --open; }
-    // Counts the brackets open now.
+
+    // Closes the innermost bracket, giving back the expression it
+    // interrupted. Only with a bracket open.
+    void pop(double& total, double& term, std::uint8_t& operators)
+    {
+        if (used == 0)
+            step_down();
+        --used;
+        --open;
+        total = top->values[2 * used];
+        term = top->values[2 * used + 1];
+        operators = top->operators[used];
+    }
+
     std::size_t depth() const { return open; }
-
-    // Tests whether a bracket was refused for want of stack, where a full
-    // stack would have held it and the evaluation may start over on one.
-    bool stack_ran_short() const { return ran_short; }
-
-    // Whether a bracket was refused at the limit itself, which no larger
-    // stack would raise.
-    bool limit_reached() const { return refused && !ran_short; }
+    // Tells whether a bracket was refused at the limit.
+    bool limit_reached() const { return refused; }
 
 private:
-    bool raise_limit();
+    // A run of levels: the object's own, or one taken from the heap.
+    struct segment {
+        segment* below;
+        segment* above;  // kept once taken, for the next time the brackets go as deep
+        std::size_t capacity;
+        double* values;  // two a level: the terms so far, the term being read
+        std::uint8_t* operators;
+    };
 
-    const stack_extent stack;
+    static constexpr std::size_t first_levels = 64;
+
+    bool grow();
+    void step_down()
+    {
+        top = top->below;
+        used = top->capacity;
+    }
+
+    segment first{};
+    double first_values[2 * first_levels];
+    std::uint8_t first_operators[first_levels];
+    segment* top = &first;
+    std::size_t used = 0;  // levels of top in use
     std::size_t open = 0;
-    std::size_t limit;
-    std::size_t stack_limit;
-    bool may_start_over;
-    bool raised = false;
-    bool ran_short = false;
+    std::size_t limit = max_open;
+    std::size_t held = first_levels;  // levels of every segment taken
     bool refused = false;
 };
 

@@ -47,9 +47,9 @@ double value(std::string_view input) noexcept
 
 evaluation evaluation_of(std::string_view input) noexcept
 {
-    return with_ending(input, 0, in_memory(input, [](auto& bytes, std::span<char> buffer) {
-                           return evaluate_to_end(bytes, buffer);
-                       }));
+    return public_evaluation(in_memory(input, [](auto& bytes, std::span<char> buffer) {
+        return evaluate_to_end(bytes, buffer);
+    }));
 }
 
 std::string line(double value)
@@ -67,27 +67,11 @@ std::string line(std::string_view input)
 namespace evaluate::detail
 {
 
-// Names what ended the expression, from where it ended in the bytes. The
-// input reads CR LF as one LF, and a put-back LF stands where the LF does:
-// the CR before it belongs to the line end. A 0x1A that ended the input is
-// counted as read. bytes hold the input from its byte `first` on, those
-// around the end among them.
-evaluation with_ending(std::string_view bytes, std::uint64_t first, const expression_end& end)
+evaluation public_evaluation(const expression_end& end)
 {
-    const auto at = [&](std::uint64_t offset) { return bytes[offset - first]; };
-    std::size_t length = end.taken;
-    if (end.nesting_limit)
-        return {end.value, length, ending::nesting_limit};
-    if (end.input_ended) {
-        if (length > 0 && at(length - 1) == '\x1A')
-            return {end.value, length - 1, ending::end_of_file};
-        return {end.value, length, ending::end_of_input};
-    }
-    if (at(length) != '\n')
-        return {end.value, length, ending::character};
-    if (length > 0 && at(length - 1) == '\r')
-        --length;
-    return {end.value, length, ending::line_end};
+    return {end.value,
+            static_cast<std::size_t>(end.length),
+            end.nesting_limit ? ending::nesting_limit : end.ended_by};
 }
 
 namespace

@@ -1,5 +1,6 @@
 // evaluate_test.cpp -- the library as its callers meet it: the lines for
-// values, deep input, many threads at once, a caller's own floating-point mode.
+// values, deep input on any stack, many threads at once, a caller's own
+// floating-point mode.
 
 // The black-box tests check that its line is the program's for every input
 // of their tables.
@@ -17,9 +18,7 @@
 #include <vector>
 
 #include "evaluator/nesting.h"
-#include "platform/system.h"
-#include "deep_stack_brackets.h"
-#include "sanitizers.h"
+#include "small_stack.h"
 #include "target_limits.h"
 
 using namespace evaluate::detail;
@@ -78,7 +77,7 @@ TEST(library, value_is_the_double_the_program_computes)
 }
 
 // Where the expression ended, for the surprises the README lists and for
-// input long enough to be streamed or to go to the deep stack at once: the
+// input long enough to be streamed through the buffer: the
 // length and the ending, and the value that value() gives.
 TEST(library, tells_where_the_expression_ended)
 {
@@ -89,7 +88,7 @@ TEST(library, tells_where_the_expression_ended)
         ending why;
     };
     const std::string long_sum = repeat("1+", 3000) + "1";         // streamed through the buffer
-    const std::string longer_sum = repeat("1+", 150000) + "1";     // on the deep stack at once
+    const std::string longer_sum = repeat("1+", 150000) + "1";     // through many buffers
     const expected_end cases[] = {
         {"2+3*4", 5, ending::end_of_input},
         {"", 0, ending::end_of_input},
@@ -127,65 +126,83 @@ TEST(library, tells_where_the_expression_ended)
     }
 }
 
-// The nesting limit ends an expression with NaN wherever its brackets close;
-// a bracket refused only for want of the caller's stack does not count.
+// The nesting limit ends an expression with NaN wherever its brackets close,
+// and reading goes on past it: each bracket open takes the next character as
+// its closing one, the refused bracket's number first. The length is where
+// the rules stopped, whatever the limit: before a 0x1A, and before a line
+// end's CR.
 TEST(library, tells_of_the_nesting_limit)
 {
-    if (const std::string unavailable = deep_recursion_unavailable(); !unavailable.empty())
-        GTEST_SKIP() << unavailable;
-    const evaluate::evaluation beyond = evaluate::evaluation_of(nested(1000001, "1"));
-    EXPECT_EQ(beyond.ending, evaluate::ending::nesting_limit);
-    EXPECT_TRUE(std::isnan(beyond.value));
-    const std::string deep = nested(1000000, "1") + "x";
-    const evaluate::evaluation within = evaluate::evaluation_of(deep);
-    EXPECT_EQ(within.ending, evaluate::ending::character);
-    EXPECT_EQ(within.length, deep.size() - 1);
-    EXPECT_EQ(within.value, 1);
-}
-
-// Deep input starts over on a stack of its own, with the program's limit; a
-// thread with a small stack of its own can call it.
-TEST(library, nests_as_deep_as_the_program)
-{
-    if (const std::string unavailable = deep_recursion_unavailable(); !unavailable.empty())
-        GTEST_SKIP() << unavailable;
-    const std::pair<std::string, std::string> cases[] = {
-        {nested(129, "2"), "2.00000000000000E+0000"},
-        {nested(1000000, "1"), "1.00000000000000E+0000"},
-        {nested(1000001, "1"), "-1.#IND0000000000E+0000"},
-        {repeat("(", 3000000), "-1.#IND0000000000E+0000"},
-        {repeat(nested(200, "1") + "+", 100) + "1", "1.01000000000000E+0002"}};
-    for (const auto& [deep_input, line] : cases) {
-        const std::string& input = deep_input;
-        EXPECT_EQ(evaluate::line(input), line) << input.size() << " characters";
-        auto on_a_small_stack = [&input](const stack_extent&) { return evaluate::value(input); };
-        const double value = call_on_stack(std::size_t{1} << 20, on_a_small_stack);
-        EXPECT_EQ(evaluate::line(value), line) << input.size() << " characters, small stack";
+    using evaluate::ending;
+    const std::size_t limit = open_brackets::max_open;
+    struct expected_end {
+        std::string input;
+        std::size_t length;
+        ending why;
+    };
+    const expected_end cases[] = {
+        {nested(limit, "1") + "x", 2 * limit + 1, ending::character},
+        {nested(limit + 1, "1"), 2 * limit + 1, ending::nesting_limit},
+        {nested(limit + 1, "1") + "x", 2 * limit + 1, ending::nesting_limit},
+        {repeat("(", limit + 1) + "7\x1A", limit + 2, ending::nesting_limit},
+        {repeat("(", limit + 1) + "1" + repeat("\r\n", limit + 1), 3 * limit, ending::nesting_limit},
+        {repeat("(", limit) + "1" + repeat("\r\n", limit + 1), 3 * limit + 1, ending::line_end}};
+    for (const auto& [input, length, why] : cases) {
+        const evaluate::evaluation e = evaluate::evaluation_of(input);
+        EXPECT_EQ(e.length, length) << input.size() << " bytes";
+        EXPECT_EQ(e.ending, why) << input.size() << " bytes";
+        EXPECT_EQ(std::isnan(e.value), why == ending::nesting_limit) << input.size() << " bytes";
     }
 }
 
-// Where the deep stack holds fewer than a million brackets, as the engine's
-// call stack under WebAssembly, the limit is as many as it holds: deeper
-// input, however deep, gets the limit's result and never runs the stack out.
-TEST(library, nests_as_deep_as_a_short_deep_stack_holds)
+// The limit is a million open at once, whatever each level holds and
+// however the levels come and go; a caller's thread with a small stack gets
+// the same lines, since the brackets take none of it.
+TEST(library, nests_a_million_deep_on_any_stack)
 {
-    const std::size_t brackets = brackets_the_deep_stack_holds();
-    if (brackets == nesting_budget::max_open_brackets)
-        GTEST_SKIP() << "the deep stack holds a million brackets, as nests_as_deep_as_the_program tests";
     const std::pair<std::string, std::string> cases[] = {
-        {nested(brackets, "1"), "1.00000000000000E+0000"},
-        {nested(brackets + 1, "1"), "-1.#IND0000000000E+0000"},
-        {repeat("(1+", brackets + 1), "-1.#IND0000000000E+0000"},
+        {repeat("(1+", 127) + "1", "1.28000000000000E+0002"},
+        {nested(129, "2"), "2.00000000000000E+0000"},
+        {nested(1000000, "1"), "1.00000000000000E+0000"},
+        {repeat("(1+", 1000000) + "1", "1.00000100000000E+0006"},
+        {repeat("(2*", 1000000) + "1", "1.#INF0000000000E+0000"},
+        {nested(1000001, "1"), "-1.#IND0000000000E+0000"},
+        {repeat("(1+", 1000001) + "1", "-1.#IND0000000000E+0000"},
         {repeat("(", 3000000), "-1.#IND0000000000E+0000"},
-        {repeat(nested(brackets, "1") + "+", 3) + "1", "4.00000000000000E+0000"}};
+        {repeat(nested(200, "1") + "+", 100) + "1", "1.01000000000000E+0002"},
+        {repeat(nested(70000, "1") + "*", 3) + "1", "1.00000000000000E+0000"}};
     for (const auto& [input, line] : cases)
         EXPECT_EQ(evaluate::line(input), line) << input.size() << " characters";
-    // What the stack holds is the limit there: reading goes on past it, as
-    // past a million brackets, each bracket open taking the next character
-    // as its closing one, the refused bracket's number first.
-    const evaluate::evaluation e = evaluate::evaluation_of(nested(brackets + 1, "1") + "x");
-    EXPECT_EQ(e.ending, evaluate::ending::nesting_limit);
-    EXPECT_EQ(e.length, 2 * brackets + 1);
+    if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    for (const auto& [input, line] : cases) {
+        std::string on_small_stack;
+        ASSERT_TRUE(run_on_a_small_stack([&] { on_small_stack = evaluate::line(input); }));
+        EXPECT_EQ(on_small_stack, line) << input.size() << " characters, small stack";
+    }
+}
+
+// Deep calls in many threads at once each get the line one gets alone: no
+// call waits for another's memory or takes less for it.
+TEST(library, deep_calls_at_once_get_their_own_lines)
+{
+    if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::string inputs[] = {nested(1000000, "3"), nested(1000001, "3"),
+                                  repeat("(1+", 999999) + "1"};
+    std::vector<std::string> alone;
+    for (const std::string& input : inputs) alone.push_back(evaluate::line(input));
+    std::vector<std::vector<std::string>> lines(8);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < lines.size(); ++t)
+        threads.emplace_back([&inputs, &thread_lines = lines[t], t] {
+            for (std::size_t i = 0; i < std::size(inputs); ++i)
+                thread_lines.push_back(evaluate::line(inputs[(i + t) % std::size(inputs)]));
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t t = 0; t < lines.size(); ++t)
+        for (std::size_t i = 0; i < std::size(inputs); ++i)
+            EXPECT_EQ(lines[t][i], alone[(i + t) % std::size(inputs)]) << "thread " << t;
 }
 
 // Threads that call at once, each on inputs whose numbers lie in every binade

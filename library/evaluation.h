@@ -21,9 +21,9 @@ struct explanation;
 // that fits is copied once and read without a source.
 constexpr std::size_t memory_buffer_size = 4096 + text_input::lookahead;
 
-// Names what ended an expression, from bytes of its input: those from its
-// byte `first` on, which hold the bytes just before and at the end.
-evaluation with_ending(std::string_view bytes, std::uint64_t first, const expression_end& end);
+// Tells where an evaluation ended as the public calls do: the nesting limit,
+// where it was reached, before what ended the reading.
+evaluation public_evaluation(const expression_end& end);
 
 // Opens the program's input file at once, before the program creates its
 // output file, and evaluates it once, when asked. A file that cannot be

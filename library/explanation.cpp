@@ -3,6 +3,7 @@
 
 #include "explanation.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
@@ -53,18 +54,6 @@ public:
         }
         return got;
     }
-    bool rewind() override
-    {
-        kept.clear();
-        first = 0;
-        last_dropped_other = nowhere;
-        return source.rewind();
-    }
-    bool may_hold_more_than(std::uint64_t bytes) override
-    {
-        return source.may_hold_more_than(bytes);
-    }
-
     std::string_view bytes() const { return kept; }
     std::uint64_t first_kept() const { return first; }
     // Returns where the last byte other than a space was among those let
@@ -246,28 +235,22 @@ explanation explained(const expression_end& end,
                       const expression_trace& trace,
                       const kept_tail& tail)
 {
-    const std::string_view bytes = tail.bytes();
-    const std::uint64_t first = tail.first_kept();
-    expression_end reached = end;
-    reached.nesting_limit = false;
-    const evaluation at_end = with_ending(bytes, first, reached);
     const telling tell(tail, trace);
 
     explanation e{};
-    e.result = {
-        end.value, at_end.length, end.nesting_limit ? ending::nesting_limit : at_end.ending};
+    e.result = public_evaluation(end);
     e.deepest = trace.deepest;
     e.value_text = value_text(end.value);
 
     std::size_t ended_by = 0;
     std::string reason;
-    switch (at_end.ending) {
+    switch (end.ended_by) {
         case ending::character:
             ended_by = 1;
-            reason = tell.character_end(at_end.length);
+            reason = tell.character_end(end.length);
             break;
         case ending::line_end:
-            ended_by = tell.at(at_end.length) == '\r' ? 2 : 1;
+            ended_by = tell.at(end.length) == '\r' ? 2 : 1;
             reason = "a line end outside brackets";
             break;
         case ending::end_of_file:
@@ -277,7 +260,7 @@ explanation explained(const expression_end& end,
         default:
             reason = tell.input_end("the end of the input");
     }
-    show_end(e, bytes, first, ended_by);
+    show_end(e, tail.bytes(), tail.first_kept(), ended_by);
 
     if (end.nesting_limit) {
         e.reason = "the bracket at " + byte_number(trace.refused_at) +
@@ -286,15 +269,16 @@ explanation explained(const expression_end& end,
     } else {
         e.reason = reason;
     }
-    for (const auto& [offset, character] : trace.stand_ins)
-        e.notes.push_back(quoted(character) + " at " + byte_number(offset) +
+    const std::size_t kept = std::min<std::uint64_t>(trace.stand_in_count, trace.stand_ins.size());
+    for (std::size_t i = 0; i < kept; ++i)
+        e.notes.push_back(quoted(trace.stand_ins[i].character) + " at " +
+                          byte_number(trace.stand_ins[i].at) +
                           " closed a bracket: inside brackets, any character after an operand "
                           "does");
-    if (trace.stand_in_count > trace.stand_ins.size())
-        e.notes.push_back(
-            "and " +
-            counted(trace.stand_in_count - trace.stand_ins.size(), "character", "characters") +
-            " more closed brackets");
+    if (trace.stand_in_count > kept)
+        e.notes.push_back("and " +
+                          counted(trace.stand_in_count - kept, "character", "characters") +
+                          " more closed brackets");
     return e;
 }
 

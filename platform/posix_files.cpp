@@ -48,20 +48,6 @@ std::size_t binary_file::read(char* into, std::size_t size)
     }
 }
 
-bool binary_file::rewind()
-{
-    return lseek(static_cast<int>(handle), 0, SEEK_SET) == 0;
-}
-
-bool binary_file::may_hold_more_than(std::uint64_t bytes) const
-{
-    if (!is_open())
-        return false;
-    struct stat status;
-    return fstat(static_cast<int>(handle), &status) != 0 || !S_ISREG(status.st_mode) ||
-           static_cast<std::uint64_t>(status.st_size) > bytes;
-}
-
 bool binary_file::write(const char* from, std::size_t size)
 {
     while (size > 0) {

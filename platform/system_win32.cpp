@@ -1,5 +1,5 @@
 // system_win32.cpp -- the Windows side of system.h: files through handles,
-// the deep stack as a thread's, the memory limits of the process's job object.
+// the memory limits of the process's job object.
 
 #include "system.h"
 
@@ -9,11 +9,8 @@
 #include <psapi.h>
 
 #include <algorithm>
-#include <cfenv>
 #include <limits>
 #include <string>
-
-#include "stack_gate.h"
 
 namespace evaluate::detail
 {
@@ -97,22 +94,6 @@ std::size_t binary_file::read(char* into, std::size_t size)
 
 // Rewinds only a file on a disk: for a pipe or a console the outcome of
 // setting the position is not defined.
-bool binary_file::rewind()
-{
-    return GetFileType(handle_of(handle)) == FILE_TYPE_DISK &&
-           SetFilePointerEx(handle_of(handle), LARGE_INTEGER{}, nullptr, FILE_BEGIN);
-}
-
-bool binary_file::may_hold_more_than(std::uint64_t bytes) const
-{
-    if (!is_open())
-        return false;
-    LARGE_INTEGER size;
-    return GetFileType(handle_of(handle)) != FILE_TYPE_DISK ||
-           !GetFileSizeEx(handle_of(handle), &size) ||
-           static_cast<std::uint64_t>(size.QuadPart) > bytes;
-}
-
 bool binary_file::write(const char* from, std::size_t size)
 {
     while (size > 0) {
@@ -124,73 +105,6 @@ bool binary_file::write(const char* from, std::size_t size)
         size -= written;
     }
     return true;
-}
-
-namespace
-{
-
-struct call {
-    double (*function)(const stack_extent&, void*);
-    void* context;
-    std::size_t stack_bytes;
-    std::fenv_t environment;
-    double result;
-};
-
-// Sets the caller's floating-point mode on the thread, as the arithmetic
-// expects: Windows starts a thread in its own (53-bit precision on the x87
-// FPU), where a POSIX thread inherits its creator's.
-DWORD WINAPI run(void* argument)
-{
-    call* c = static_cast<call*>(argument);
-    std::fesetenv(&c->environment);
-    c->result = c->function(stack_extent::from_here(c->stack_bytes), c->context);
-    return 0;
-}
-
-// Returns the room left on the calling thread's stack: from here down to the
-// start of its reservation, the lowest address it may grow to.
-std::size_t room_on_this_stack()
-{
-    const char here = 0;
-    MEMORY_BASIC_INFORMATION region;
-    if (VirtualQuery(&here, &region, sizeof region) == 0)
-        return 0;
-    const std::size_t below =
-        static_cast<std::size_t>(&here - static_cast<const char*>(region.AllocationBase));
-    return left_under(below, stack_margin);
-}
-
-}  // namespace
-
-// Runs the function on a thread whose stack is reserved, not committed, so
-// only the part the recursion reaches costs memory. The system frees the
-// stack before the thread counts as ended, so a call waiting for it finds
-// the room: a 32-bit address space may hold one full stack, not two. Where
-// even a megabyte cannot be had, runs the function on the caller's stack.
-double call_on_stack(std::size_t stack_bytes,
-                     double (*function)(const stack_extent&, void*),
-                     void* context)
-{
-    call c{function, context, 0, {}, 0};
-    std::fegetenv(&c.environment);
-    HANDLE thread = nullptr;
-    auto start = [&](std::size_t size) {
-        c.stack_bytes = size;
-        thread = CreateThread(nullptr, size, run, &c, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
-        return thread != nullptr;
-    };
-    if (deep_stacks().enter(stack_bytes, smallest_stack, start) == 0)
-        return function(stack_extent::from_here(room_on_this_stack()), context);
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    deep_stacks().leave();
-    return c.result;
-}
-
-std::size_t calls_waiting_for_a_stack()
-{
-    return deep_stacks().callers_waiting();
 }
 
 // Reads the limits of the process's job object: on each process's committed

@@ -34,6 +34,7 @@ int text_input::text_mode(unsigned char c)
     if (c == ctrl_z) {
         stop();
         ended = true;
+        ended_by_ctrl_z = true;
         return end_of_file;
     }
     if ((next < end || fill(1)) && *next == '\n') {

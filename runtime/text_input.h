@@ -24,14 +24,6 @@ public:
     // Reads up to size bytes; returns 0 at the end or on an error.
     virtual std::size_t read(char* into, std::size_t size) = 0;
 
-    // Goes back to the first byte; returns false where the bytes cannot be
-    // read again, as from a pipe.
-    virtual bool rewind() = 0;
-
-    // Tests whether reading may give more than `bytes` bytes: true where the
-    // source cannot tell, as a pipe.
-    virtual bool may_hold_more_than(std::uint64_t bytes) = 0;
-
 protected:
     ~byte_source() = default;
 };
@@ -42,9 +34,6 @@ class file_bytes final : public byte_source
 public:
     explicit file_bytes(const char* path) : file(binary_file::open_for_reading(path)) {}
     std::size_t read(char* into, std::size_t size) override { return file.read(into, size); }
-    // Succeeds for a file that could not be opened: it reads as empty every time.
-    bool rewind() override { return !file.is_open() || file.rewind(); }
-    bool may_hold_more_than(std::uint64_t bytes) override { return file.may_hold_more_than(bytes); }
 
 private:
     binary_file file;
@@ -54,17 +43,10 @@ private:
 class memory_bytes final : public byte_source
 {
 public:
-    explicit memory_bytes(std::string_view bytes) : all(bytes), rest(bytes) {}
+    explicit memory_bytes(std::string_view bytes) : rest(bytes) {}
     std::size_t read(char* into, std::size_t size) override;
-    bool rewind() override
-    {
-        rest = all;
-        return true;
-    }
-    bool may_hold_more_than(std::uint64_t bytes) override { return all.size() > bytes; }
 
 private:
-    std::string_view all;
     std::string_view rest;
 };
 
@@ -192,9 +174,14 @@ public:
 
     // Tells whether the input has ended: get() has given end_of_file.
     bool has_ended() const { return ended; }
+    // Tells whether a 0x1A ended it, rather than the end of its bytes.
+    bool ended_by_end_of_file_byte() const { return ended_by_ctrl_z; }
 
     // Returns how many bytes of the source come before the next character.
     std::uint64_t position() const { return bytes_before_buffer + (next - buffer); }
+
+private:
+    static constexpr char ctrl_z = 0x1A;
 
     // Ends the input here: from now on it reads as at its end, and peek()
     // shows zeros.
@@ -204,9 +191,6 @@ public:
         stop_reading = true;
         zero_lookahead();
     }
-
-private:
-    static constexpr char ctrl_z = 0x1A;
 
     int text_mode(unsigned char c);
 
@@ -225,6 +209,7 @@ private:
     char* const buffer;
     char* const buffer_end;  // where read bytes stop and the lookahead's zeros start
     bool ended = false;
+    bool ended_by_ctrl_z = false;
     bool stop_reading = false;  // the source has ended, or nothing after this counts
     char* next;
     char* end;

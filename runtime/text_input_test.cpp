@@ -126,34 +126,9 @@ TEST(text_input, end_of_file_stays_and_ignores_put_back)
     EXPECT_EQ(in.get(), text_input::end_of_file);
 }
 
-// Stopped, the input reads as at its end, whatever is left in the buffer or
-// the file; a source that goes back to its start reads it all again.
-TEST(text_input, stop_ends_the_input_and_rewind_starts_it_again)
-{
-    scratch_dir dir;
-    const std::string bytes = "ab" + std::string(3 * block, 'c');
-    dir.write("input.txt", bytes);
-    file_bytes file((dir.path() / "input.txt").string().c_str());
-    memory_bytes memory(bytes);
-    for (byte_source* source :
-         {static_cast<byte_source*>(&file), static_cast<byte_source*>(&memory)}) {
-        std::vector<char> buffer(text_input::file_buffer_size);
-        {
-            text_input in(*source, buffer);
-            EXPECT_EQ(in.get(), 'a');
-            in.stop();
-            EXPECT_EQ(in.get(), text_input::end_of_file);
-            in.unget();
-            EXPECT_EQ(in.get(), text_input::end_of_file);
-        }
-        ASSERT_TRUE(source->rewind());
-        text_input again(*source, buffer);
-        EXPECT_EQ(read_all(again), bytes);
-    }
-}
-
 // The position counts the source's bytes as read, CR LF as two, across
-// refills and put-backs; where the input stopped or met a 0x1A, it stays.
+// refills and put-backs; where the input met a 0x1A, it stays, and the input
+// tells that a 0x1A ended it.
 TEST(text_input, position_counts_the_bytes_before_the_next_character)
 {
     const std::string bytes =
@@ -170,13 +145,15 @@ TEST(text_input, position_counts_the_bytes_before_the_next_character)
         in.get();
     }
     EXPECT_EQ(in.position(), bytes.find('\x1a') + 1);
+    EXPECT_TRUE(in.ended_by_end_of_file_byte());
+    EXPECT_EQ(in.get(), text_input::end_of_file);
+    EXPECT_EQ(in.position(), bytes.find('\x1a') + 1);
 
-    ASSERT_TRUE(source.rewind());
-    text_input stopped(source, buffer);
-    for (int i = 0; i < 100; ++i) stopped.get();
-    stopped.stop();
-    EXPECT_EQ(stopped.get(), text_input::end_of_file);
-    EXPECT_EQ(stopped.position(), 100u);
+    memory_bytes without(std::string_view(bytes).substr(0, bytes.find('\x1a')));
+    text_input plain(without, buffer);
+    while (plain.get() != text_input::end_of_file) {
+    }
+    EXPECT_FALSE(plain.ended_by_end_of_file_byte());
 }
 
 TEST(text_input, missing_file_is_at_end_from_the_start)
@@ -267,9 +244,6 @@ public:
         given += count;
         return count;
     }
-    bool rewind() override { return false; }
-    bool may_hold_more_than(std::uint64_t) override { return true; }
-
     bool read_past_the_end = false;
 
 private:

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "evaluate_input.h"
-#include "target_limits.h"
 
 using namespace std::string_literals;
 
@@ -232,10 +231,6 @@ class nesting_test : public testing::TestWithParam<nesting>
 TEST_P(nesting_test, writes_the_line)
 {
     const nesting& n = GetParam();
-    // Opens up to a million brackets, which the build's deep stack must hold.
-    if (n.bracket.find('(') != std::string::npos && n.depth <= 1000000)
-        if (const std::string unavailable = million_brackets_unavailable(); !unavailable.empty())
-            GTEST_SKIP() << unavailable;
     const std::string input =
         n.before + repeat(n.bracket, n.depth) + n.after + (n.closed ? repeat(")", n.depth) : "");
     EXPECT_EQ(evaluate_input(input), n.line + line_end);

@@ -1,10 +1,8 @@
 // target_limits.h -- what the target the tests are built for cannot do, for
-// the tests that need it: threads, the caller's floating-point environment,
-// a million open brackets.
+// the tests that need it: threads, the caller's floating-point environment.
 
-// A WebAssembly module under node runs on one thread, rounds to nearest
-// only and keeps no exception flags (its <cfenv> is a stub), and recurses
-// on the engine's call stack, which cannot be grown.
+// A WebAssembly module under node runs on one thread, and rounds to nearest
+// only and keeps no exception flags (its <cfenv> is a stub).
 
 #pragma once
 
@@ -31,15 +29,5 @@ inline std::string floating_point_environment_unavailable()
     if (built_for_webassembly)
         return "built for WebAssembly, which rounds to nearest only and keeps no exception "
                "flags: its <cfenv> is a stub";
-    return "";
-}
-
-// Empty where the deep stack holds a million open brackets; otherwise the
-// reason it does not.
-inline std::string million_brackets_unavailable()
-{
-    if (built_for_webassembly)
-        return "built for WebAssembly, whose engine's call stack, which cannot be grown, holds "
-               "about a thousand open brackets, not a million";
     return "";
 }
