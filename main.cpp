@@ -6,13 +6,16 @@
 // then one line on standard error tells why and the status is 1, so that no
 // script takes an old result for the new.
 
+#include <array>
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 
 #include "evaluate.h"
 #include "library/evaluation.h"
 #include "library/explanation.h"
+#include "runtime/scientific.h"
 #include "runtime/text_output.h"
 
 using namespace evaluate::detail;
@@ -68,6 +71,16 @@ std::string told(const explanation& e, const std::string& line)
     return text;
 }
 
+// The line for a value, built in place: the line is written even where the
+// heap has no room left.
+struct result_line {
+    explicit result_line(double value) : size(write_scientific_line(value, text)) {}
+    std::string_view view() const { return {text.data(), size}; }
+
+    std::array<char, longest_line> text;
+    std::size_t size;
+};
+
 // Runs as a plain run does, then shows the explanation: also where
 // "output.txt" cannot be written, since the person asked to see why.
 int explained_run()
@@ -78,10 +91,20 @@ int explained_run()
     const bool opened = output.is_open();
     const std::string opening_error = opened ? "" : last_error_text();
     const explanation e = input.explained();
-    const std::string line = evaluate::line(e.result.value);
-    const bool written = opened && output.write_line(line) && output.close();
+    const result_line line(e.result.value);
+    const bool written = opened && output.write_line(line.view()) && output.close();
     const std::string error = opened ? (written ? "" : last_error_text()) : opening_error;
-    const int shown = show(told(e, line));
+    int shown = 1;
+    bool told_it = false;
+    try {
+        if (!e.reason.empty()) {
+            shown = show(told(e, std::string(line.view())));
+            told_it = true;
+        }
+    } catch (const std::bad_alloc&) {
+    }
+    if (!told_it)
+        std::fputs("evaluate: not enough memory to explain\n", stderr);
     if (!written)
         return cannot_write(error);
     return shown;
@@ -107,7 +130,7 @@ int main(int argc, char** argv)
     text_output output(output_name);
     if (!output.is_open())
         return cannot_write(last_error_text());
-    if (!output.write_line(evaluate::line(input.value())) || !output.close())
+    if (!output.write_line(result_line(input.value()).view()) || !output.close())
         return cannot_write(last_error_text());
     return 0;
 }

@@ -50,6 +50,12 @@ open_brackets::~open_brackets()
         used = 0;
         return true;
     }
+    // Refuses at once at the limit: input that keeps knocking at it costs
+    // no allocation and no reading of a cap each time.
+    if (open == limit) {
+        refused = true;
+        return false;
+    }
     // The values start after the header, aligned for doubles.
     constexpr std::size_t values_offset =
         (sizeof(segment) + alignof(double) - 1) / alignof(double) * alignof(double);

@@ -78,7 +78,7 @@ private:
         std::uint8_t* operators;
     };
 
-    static constexpr std::size_t first_levels = 64;
+    static constexpr std::size_t first_levels = 32;
 
     bool grow();
     void step_down()

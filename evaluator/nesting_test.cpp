@@ -44,7 +44,7 @@ TEST(open_brackets, gives_back_each_level_as_it_was_kept)
         }
         ASSERT_EQ(brackets.depth(), kept.size());
     }
-    EXPECT_GT(kept.size(), 65536u + 64u);
+    EXPECT_GT(kept.size(), 65536u + 32u);
     EXPECT_FALSE(brackets.limit_reached());
 }
 

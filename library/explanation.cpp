@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <span>
 
 #include "evaluator/grammar.h"
@@ -21,40 +24,41 @@ namespace
 
 // Reads a source and keeps the last bytes it gave: the evaluation stops
 // reading at most a buffer beyond where the expression ended, so these hold
-// the end and a screen's width before it. Remembers the last byte other than
-// a space that it let go, for telling an operand of spaces that began before
-// them.
+// the end and a screen's width before it. Keeps them in room it is given,
+// of tail_room(largest read) bytes, so that explaining takes no memory but
+// what the plain run takes too. Remembers the last byte other than a space
+// that it let go, for telling an operand of spaces that began before them.
 class kept_tail final : public byte_source
 {
 public:
     static constexpr std::uint64_t nowhere = expression_trace::nowhere;
 
-    // Takes room at once for the most it keeps and a read, which size at
-    // most `largest_read`: memory stays within a fixed bound.
-    kept_tail(byte_source& source, std::size_t keep, std::size_t largest_read)
-        : source(source), keep(keep)
+    kept_tail(byte_source& source, std::span<char> room, std::size_t largest_read)
+        : source(source), room(room), keep(largest_read + 4 * shown_width)
     {
-        kept.reserve(keep + keep / 4 + largest_read);
+        assert(room.size() >= tail_room(largest_read));
     }
 
     std::size_t read(char* into, std::size_t size) override
     {
         const std::size_t got = source.read(into, size);
-        kept.append(into, got);
+        std::memcpy(room.data() + size_kept, into, got);
+        size_kept += got;
         // Drops the front once a quarter more than needed is kept, so each
         // byte is moved four times at most.
-        if (kept.size() > keep + keep / 4) {
-            const std::size_t dropped = kept.size() - keep;
+        if (size_kept > keep + keep / 4) {
+            const std::size_t dropped = size_kept - keep;
             const std::size_t other =
-                std::string_view(kept).substr(0, dropped).find_last_not_of(' ');
+                std::string_view(room.data(), dropped).find_last_not_of(' ');
             if (other != std::string_view::npos)
                 last_dropped_other = first + other;
-            kept.erase(0, dropped);
+            std::memmove(room.data(), room.data() + dropped, keep);
+            size_kept = keep;
             first += dropped;
         }
         return got;
     }
-    std::string_view bytes() const { return kept; }
+    std::string_view bytes() const { return {room.data(), size_kept}; }
     std::uint64_t first_kept() const { return first; }
     // Returns where the last byte other than a space was among those let
     // go; nowhere where all were spaces.
@@ -62,8 +66,9 @@ public:
 
 private:
     byte_source& source;
+    std::span<char> room;
     std::size_t keep;
-    std::string kept;
+    std::size_t size_kept = 0;
     std::uint64_t first = 0;
     std::uint64_t last_dropped_other = nowhere;
 };
@@ -314,12 +319,20 @@ std::string visible(std::string_view bytes)
     return shown;
 }
 
-explanation explain(byte_source& source, std::span<char> buffer)
+explanation explain(byte_source& source, std::span<char> buffer, std::span<char> tail_room)
 {
-    kept_tail tail(source, buffer.size() + 4 * shown_width, buffer.size());
+    kept_tail tail(source, tail_room, buffer.size());
     expression_trace trace;
     const expression_end end = evaluate_traced(tail, buffer, trace);
-    return explained(end, trace, tail);
+    // Tells the value and where it ended, if nothing else, where memory ran
+    // out for the words.
+    try {
+        return explained(end, trace, tail);
+    } catch (const std::bad_alloc&) {
+        explanation e{};
+        e.result = public_evaluation(end);
+        return e;
+    }
 }
 
 }  // namespace evaluate::detail

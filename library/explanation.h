@@ -36,10 +36,21 @@ constexpr std::size_t shown_width = 64;
 // which chooses the buffer).
 explanation explain(std::string_view input);
 
+// Sizes the room an explanation keeps the input's last bytes in, for reads
+// of up to buffer_size bytes: those the end may lie among, a screen's width
+// before them, and a quarter more so that they move seldom.
+constexpr std::size_t tail_room(std::size_t buffer_size)
+{
+    const std::size_t keep = buffer_size + 4 * shown_width;
+    return keep + keep / 4 + buffer_size;
+}
+
 // Explains the expression that a source's bytes begin with, read once
 // through buffer, as the program reads its file: the same value, from the
-// same reading.
-explanation explain(byte_source& source, std::span<char> buffer);
+// same reading, keeping the last bytes in tail_room, of
+// tail_room(buffer.size()) bytes. Where no memory is left for the words, the
+// explanation holds the result alone, its texts empty.
+explanation explain(byte_source& source, std::span<char> buffer, std::span<char> tail_room);
 
 // Shows bytes as the examples in the manual write them: printable ASCII as
 // it is, "\\" for a backslash, "\n", "\r", "\t" and "\xHH" for the rest.

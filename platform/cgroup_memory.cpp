@@ -21,13 +21,15 @@ namespace
 {
 
 // Reads the whole of a small file; returns nothing where it cannot be read.
+// Reads through a few hundred bytes of stack: it runs at the deepest
+// bracket, on whatever stack the caller has.
 std::optional<std::string> read_file(const std::string& path)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     std::string text;
-    char buffer[4096];
+    char buffer[512];
     ssize_t n;
     while ((n = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, n);
     close(fd);

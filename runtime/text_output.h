@@ -2,7 +2,7 @@
 
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "platform/system.h"
 
@@ -22,9 +22,11 @@ public:
     // Returns false where the file could not be created or emptied.
     bool is_open() const { return file.is_open(); }
 
-    // Writes text and the system's line end in one write, so the file never
-    // holds part of a line; returns false where that fails.
-    bool write_line(const std::string& text);
+    // Writes a result line (scientific.h's longest_line at most) and the
+    // system's line end in one write, so the file never holds part of a
+    // line; takes no memory, so that it writes where the heap has none left.
+    // Returns false where that fails.
+    bool write_line(std::string_view text);
 
     // Closes the file; returns false where that fails.
     bool close() { return file.close(); }

@@ -318,53 +318,113 @@ INSTANTIATE_TEST_SUITE_P(environment,
                                          std::vector<int>{
                                              STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}));
 
-// Where the address space has no room for the evaluator's full stack, it
-// runs on a smaller one with fewer brackets open at once: deep input gets the
-// result of an invalid operation instead of a crash.
-TEST(environment, small_address_space_bounds_the_nesting)
+// Deep inputs for the tests of limits: the nesting kinds that take the
+// most and the least of each level, around the limit, and a shallow one.
+struct limited_input {
+    const char* name;
+    std::string bytes;
+    std::string line;  // the line where memory is no limit
+};
+
+std::vector<limited_input> deep_inputs()
 {
-    const std::string unavailable = address_space_limit_unavailable();
-    if (!unavailable.empty())
+    std::string million_sums;
+    for (int i = 0; i < 1000000; ++i) million_sums += "(1+";
+    const std::string nan = "-1.#IND0000000000E+0000";
+    return {{"2+3*4", "2+3*4", "1.40000000000000E+0001"},
+            {"127 (1+", std::string(127, '(') + "1" + std::string(127, ')'), "1.00000000000000E+0000"},
+            {"a million brackets",
+             std::string(1000000, '(') + "3" + std::string(1000000, ')') + "*2",
+             "6.00000000000000E+0000"},
+            {"a million (1+", million_sums + "1", "1.00000100000000E+0006"},
+            {"a million and one brackets", std::string(1000001, '(') + "1", nan}};
+}
+
+// Runs the program plainly and with --explain under the same limits: each
+// must end normally, with 0, and both must write the same line, which is
+// returned.
+std::string same_line_both_ways(const scratch_dir& dir, launch how)
+{
+    run_result plain = run_evaluate(dir, how);
+    EXPECT_EQ(plain.exit_status, 0) << plain.console;
+    const std::string line = dir.read("output.txt");
+    how.arguments = {"--explain"};
+    run_result explained = run_evaluate(dir, how);
+    EXPECT_EQ(explained.exit_status, 0) << explained.console;
+    EXPECT_EQ(dir.read("output.txt"), line) << "with --explain";
+    return line;
+}
+
+// A stack of 16 KiB, as ulimit -s 16 leaves, holds any depth: the brackets
+// take none of it.
+TEST(environment, a_small_stack_holds_any_depth)
+{
+    if (const std::string unavailable = posix_process_unavailable(); !unavailable.empty())
         GTEST_SKIP() << unavailable;
-    const std::pair<std::size_t, std::string> depths[] = {
-        {1000, "1.00000000000000E+0000" + line_end},
-        {1000000, "-1.#IND0000000000E+0000" + line_end}};
-    for (const auto& [depth, line] : depths) {
+    if (runs_under_emulator())
+        GTEST_SKIP() << "the program runs under an emulator, whose own stack the limit would bound";
+    for (const limited_input& input : deep_inputs()) {
+        SCOPED_TRACE(input.name);
         scratch_dir dir;
-        dir.write("input.txt", std::string(depth, '(') + '1' + std::string(depth, ')'));
-        run_result run = run_evaluate(dir, {.address_space = std::size_t{256} << 20});
-        expect_quiet_success(run);
-        EXPECT_EQ(dir.read("output.txt"), line) << depth << " brackets";
+        dir.write("input.txt", input.bytes);
+        EXPECT_EQ(same_line_both_ways(dir, {.stack = 16 * 1024}), input.line + line_end);
     }
 }
 
-// Under a memory cap too small for the stack of a million brackets, the
-// program gives the result of an invalid operation instead of being killed;
-// under one large enough for any build (a sanitizer's takes about 230 MB),
-// the value.
+// Under any address-space limit the program can start under, it ends
+// normally and writes a line, the same with --explain: a bracket for which
+// no memory is left is refused as one past the limit is, and the limit only
+// comes down as the room does. The sweep starts where a shallow input runs.
+TEST(environment, an_address_space_limit_only_lowers_the_nesting_limit)
+{
+    if (const std::string unavailable = address_space_limit_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    const std::string nan = "-1.#IND0000000000E+0000" + line_end;
+    for (const limited_input& input : deep_inputs()) {
+        SCOPED_TRACE(input.name);
+        scratch_dir dir;
+        dir.write("input.txt", input.bytes);
+        bool fitted = false;
+        for (std::size_t limit = 3 * MiB; limit <= 48 * MiB; limit += MiB / 2) {
+            SCOPED_TRACE(std::to_string(limit / 1024) + " KiB");
+            const std::string line = same_line_both_ways(dir, {.address_space = limit});
+            if (line == input.line + line_end)
+                fitted = true;
+            else
+                EXPECT_TRUE(!fitted && line == nan) << line;
+        }
+        EXPECT_TRUE(fitted);
+    }
+}
+
+// Under a memory cap too small for a million levels, the program gives the
+// result of an invalid operation instead of being killed; under one of
+// 32 MiB, the value: a level takes 17 bytes, whatever its brackets hold.
 TEST(environment, memory_cap_bounds_the_nesting)
 {
     const std::string unavailable = memory_cgroup_unavailable();
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
     constexpr std::size_t MiB = std::size_t{1} << 20;
-    const std::string exact = "6.00000000000000E+0000" + line_end,
-                      nan = "-1.#IND0000000000E+0000" + line_end;
-    const std::pair<std::size_t, bool> caps[] = {
-        {32 * MiB, false}, {48 * MiB, false}, {64 * MiB, false}, {512 * MiB, true}};
-    scratch_dir dir;
-    dir.write("input.txt", std::string(1000000, '(') + '3' + std::string(1000000, ')') + "*2");
-    for (const auto& [cap, fits] : caps) {
-        SCOPED_TRACE(std::to_string(cap / MiB) + " MiB");
-        std::filesystem::remove(dir.path() / "output.txt");
-        memory_cgroup cgroup(cap);
-        run_result run = run_evaluate(dir, {.cgroup = cgroup.path()});
-        expect_quiet_success(run);
-        const std::string line = dir.read("output.txt");
-        if (fits)
-            EXPECT_EQ(line, exact);
-        else
-            EXPECT_TRUE(line == nan || line == exact) << line;
+    const std::string nan = "-1.#IND0000000000E+0000" + line_end;
+    for (const limited_input& input : deep_inputs()) {
+        if (input.bytes.size() < 1000000)
+            continue;
+        SCOPED_TRACE(input.name);
+        scratch_dir dir;
+        dir.write("input.txt", input.bytes);
+        for (std::size_t cap : {8 * MiB, 16 * MiB, 24 * MiB, 32 * MiB, 48 * MiB, 512 * MiB}) {
+            SCOPED_TRACE(std::to_string(cap / MiB) + " MiB");
+            memory_cgroup cgroup(cap);
+            const std::string line = same_line_both_ways(dir, {.cgroup = cgroup.path()});
+            if (cap <= 16 * MiB)
+                EXPECT_EQ(line, nan);
+            else if (cap >= 32 * MiB)
+                EXPECT_EQ(line, input.line + line_end);
+            else
+                EXPECT_TRUE(line == nan || line == input.line + line_end) << line;
+        }
     }
 }
 
@@ -381,8 +441,8 @@ void write_to_pipe(int pipe, const std::string& bytes)
     }
 }
 
-// A pipe cannot be read again: deep input from one is evaluated on the deep
-// stack from its start, to the same limit as from a file.
+// Deep input from a pipe, which tells no length, nests to the same limit as
+// from a file.
 TEST(environment, deep_input_from_a_pipe)
 {
     const std::string unavailable = posix_process_unavailable();

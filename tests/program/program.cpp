@@ -96,6 +96,12 @@ pid_t start_evaluate(const scratch_dir& dir, const launch& how)
         const rlimit address_space{how.address_space, how.address_space};
         if (how.address_space != 0 && setrlimit(RLIMIT_AS, &address_space) != 0)
             _exit(127);
+        // Starts a program on a small stack with no environment: the
+        // system puts the environment, and a random gap of up to some
+        // kilobytes, on that stack before the program's first frame.
+        const rlimit stack{how.stack, how.stack};
+        if (how.stack != 0 && (setrlimit(RLIMIT_STACK, &stack) != 0 || clearenv() != 0))
+            _exit(127);
         std::vector<char*> argv;
         for (const char* word : std::initializer_list<const char*>{EVALUATE_LAUNCHER})
             argv.push_back(const_cast<char*>(word));

@@ -22,6 +22,9 @@ struct launch {
     bool unprivileged = false;
     // A limit on its address space in bytes; 0 for none.
     std::size_t address_space = 0;
+    // A limit on its stack in bytes, as ulimit -s sets, with an empty
+    // environment; 0 for none.
+    std::size_t stack = 0;
     // The directory of a control group it runs in, such as a memory_cgroup's;
     // empty for the tests' own.
     std::filesystem::path cgroup = {};
