@@ -150,8 +150,10 @@ expression_end ended(double value,
 // and an operator, keeps every value in registers: number_at is inlined, and
 // the bracket stack is touched only at brackets. No x87 step waits for the
 // next operand's reading, nor it for a step, so the processor overlaps the
-// two.
-template <class Trace>
+// two. Where the caller wants the value alone (tells_end false), what ended
+// the expression outside brackets is not read: no character that get()
+// gives in place of a byte is an operator, so the value is known.
+template <bool tells_end, class Trace>
 expression_end expression(text_input& in, Trace trace)
 {
     const extended_mode mode;
@@ -205,16 +207,24 @@ expression_end expression(text_input& in, Trace trace)
                 in.skip(1);
                 op = next;
                 ++at;
-                break;
-            }
-            int c = 0;
-            if (next == through_get) {
-                c = in.get();
-                in.unget();
+                // Stays in this loop for a number, the hot path.
+                if (*at == '(')
+                    break;
+                trace.operand(in.position(), true);
+                operand = number_at(in, at);
+                continue;
             }
             const double value = with_term(total, term, joins);
-            if (brackets.depth() == 0)
+            if (brackets.depth() == 0) {
+                if constexpr (!tells_end)
+                    return {value, 0, ending::character, false};
+                int c = 0;
+                if (next == through_get) {
+                    c = in.get();
+                    in.unget();
+                }
                 return ended(value, in, at, next, c, brackets.limit_reached());
+            }
             // Takes the next character as the closing bracket, whatever it is.
             const std::uint64_t closed_at = in.position();
             trace.closed(closed_at, in.get());
@@ -232,29 +242,31 @@ expression_end expression(text_input& in, Trace trace)
 expression_end evaluate_to_end(byte_source& source, std::span<char> buffer)
 {
     text_input in(source, buffer);
-    return expression(in, no_trace{});
+    return expression<true>(in, no_trace{});
 }
 
 expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer)
 {
     text_input in(bytes, buffer);
-    return expression(in, no_trace{});
+    return expression<true>(in, no_trace{});
 }
 
 expression_end evaluate_traced(byte_source& source, std::span<char> buffer, expression_trace& trace)
 {
     text_input in(source, buffer);
-    return expression(in, to_trace{trace});
+    return expression<true>(in, to_trace{trace});
 }
 
 double evaluate_expression(byte_source& source, std::span<char> buffer)
 {
-    return evaluate_to_end(source, buffer).value;
+    text_input in(source, buffer);
+    return expression<false>(in, no_trace{}).value;
 }
 
 double evaluate_expression(std::string_view bytes, std::span<char> buffer)
 {
-    return evaluate_to_end(bytes, buffer).value;
+    text_input in(bytes, buffer);
+    return expression<false>(in, no_trace{}).value;
 }
 
 }  // namespace evaluate::detail

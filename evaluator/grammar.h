@@ -30,11 +30,25 @@ double evaluate_expression(std::string_view bytes, std::span<char> buffer);
 // of the input before what ended it (CR LF counts two); what that was, a
 // character, a line end, a 0x1A or the end of the input; and whether a
 // bracket was refused at the nesting limit, which reading went on past.
+// Sixteen bytes, so that the grammar returns it in registers where the
+// calling convention allows, and keeps none for it through the loop.
 struct expression_end {
+    expression_end(double value, std::uint64_t length, ending ended_by, bool nesting_limit)
+        : value(value),
+          length(length),
+          ending_code(static_cast<std::uint8_t>(ended_by)),
+          limit_reached(nesting_limit)
+    {
+    }
+    ending ended_by() const { return static_cast<ending>(ending_code); }
+    bool nesting_limit() const { return limit_reached; }
+
     double value;
-    std::uint64_t length;
-    ending ended_by;
-    bool nesting_limit;
+    std::uint64_t length : 60;
+
+private:
+    std::uint64_t ending_code : 3;
+    std::uint64_t limit_reached : 1;
 };
 
 // The same evaluations, telling where they ended.

@@ -30,13 +30,35 @@ constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
 }  // namespace
 
-open_brackets::~open_brackets()
+void open_brackets::release()
 {
-    for (segment* s = first.above; s;) {
+    for (segment* s = first_taken; s;) {
         segment* above = s->above;
         ::operator delete(s);
         s = above;
     }
+}
+
+// Makes s the run in use, from its start.
+void open_brackets::use(segment* s)
+{
+    below += capacity;
+    top = s;
+    values = s->values;
+    operators = s->operators;
+    capacity = s->capacity;
+    used = 0;
+}
+
+// Goes back to the run below the one in use, full.
+void open_brackets::step_down()
+{
+    top = top->below;
+    values = top ? top->values : first_values;
+    operators = top ? top->operators : first_operators;
+    capacity = top ? top->capacity : first_levels;
+    below -= capacity;
+    used = capacity;
 }
 
 // Moves to the next segment up: the one taken before, or a new one that
@@ -45,13 +67,13 @@ open_brackets::~open_brackets()
 // open now.
 [[gnu::cold]] [[gnu::noinline]] bool open_brackets::grow()
 {
-    if (top->above) {
-        top = top->above;
-        used = 0;
+    if (segment* above = top ? top->above : first_taken) {
+        use(above);
         return true;
     }
     // Refuses at once at the limit: input that keeps knocking at it costs
     // no allocation and no reading of a cap each time.
+    const std::size_t open = depth();
     if (open == limit) {
         refused = true;
         return false;
@@ -59,25 +81,27 @@ open_brackets::~open_brackets()
     // The values start after the header, aligned for doubles.
     constexpr std::size_t values_offset =
         (sizeof(segment) + alignof(double) - 1) / alignof(double) * alignof(double);
-    std::size_t capacity = std::min({held, largest_segment, limit - open});
+    std::size_t levels = std::min({held, largest_segment, limit - open});
     if (held >= levels_before_the_cap_counts)
-        capacity = static_cast<std::size_t>(std::min<std::uint64_t>(
-            capacity, left_under(memory_left_under_cap(), memory_margin) / bytes_per_level));
-    char* taken = capacity == 0 ? nullptr
-                                : static_cast<char*>(::operator new(
-                                      values_offset + capacity * bytes_per_level, std::nothrow));
+        levels = static_cast<std::size_t>(std::min<std::uint64_t>(
+            levels, left_under(memory_left_under_cap(), memory_margin) / bytes_per_level));
+    char* taken = levels == 0 ? nullptr
+                              : static_cast<char*>(::operator new(
+                                    values_offset + levels * bytes_per_level, std::nothrow));
     if (!taken) {
         limit = open;
         refused = true;
         return false;
     }
-    auto* values = reinterpret_cast<double*>(taken + values_offset);
-    segment* s = new (taken) segment{
-        top, nullptr, capacity, values, reinterpret_cast<std::uint8_t*>(values + 2 * capacity)};
-    top->above = s;
-    top = s;
-    used = 0;
-    held += capacity;
+    auto* level_values = reinterpret_cast<double*>(taken + values_offset);
+    segment* s = new (taken) segment{top,
+                                     nullptr,
+                                     levels,
+                                     level_values,
+                                     reinterpret_cast<std::uint8_t*>(level_values + 2 * levels)};
+    (top ? top->above : first_taken) = s;
+    held += levels;
+    use(s);
     return true;
 }
 

@@ -27,51 +27,48 @@ public:
     // its operators.
     static constexpr std::size_t bytes_per_level = 2 * sizeof(double) + 1;
 
-    open_brackets()
+    open_brackets() = default;
+    ~open_brackets()
     {
-        first.values = first_values;
-        first.operators = first_operators;
-        first.capacity = first_levels;
+        if (first_taken)
+            release();
     }
-    ~open_brackets();
     open_brackets(const open_brackets&) = delete;
     open_brackets& operator=(const open_brackets&) = delete;
 
     // Opens a bracket, keeping the expression it interrupts; returns false,
     // opening none, where one more would pass the limit.
-    bool push(double total, double term, std::uint8_t operators)
+    bool push(double total, double term, std::uint8_t level_operators)
     {
-        if (used == top->capacity && !grow())
+        if (used == capacity && !grow())
             return false;
-        top->values[2 * used] = total;
-        top->values[2 * used + 1] = term;
-        top->operators[used] = operators;
+        values[2 * used] = total;
+        values[2 * used + 1] = term;
+        operators[used] = level_operators;
         ++used;
-        ++open;
         return true;
     }
 
     // Closes the innermost bracket, giving back the expression it
     // interrupted. Only with a bracket open.
-    void pop(double& total, double& term, std::uint8_t& operators)
+    void pop(double& total, double& term, std::uint8_t& level_operators)
     {
         if (used == 0)
             step_down();
         --used;
-        --open;
-        total = top->values[2 * used];
-        term = top->values[2 * used + 1];
-        operators = top->operators[used];
+        total = values[2 * used];
+        term = values[2 * used + 1];
+        level_operators = operators[used];
     }
 
-    std::size_t depth() const { return open; }
+    std::size_t depth() const { return below + used; }
     // Tells whether a bracket was refused at the limit.
     bool limit_reached() const { return refused; }
 
 private:
-    // A run of levels: the object's own, or one taken from the heap.
+    // A run of levels taken from the heap.
     struct segment {
-        segment* below;
+        segment* below;  // none for the first, above the object's own levels
         segment* above;  // kept once taken, for the next time the brackets go as deep
         std::size_t capacity;
         double* values;  // two a level: the terms so far, the term being read
@@ -81,21 +78,23 @@ private:
     static constexpr std::size_t first_levels = 32;
 
     bool grow();
-    void step_down()
-    {
-        top = top->below;
-        used = top->capacity;
-    }
+    void step_down();
+    void use(segment* s);
+    void release();
 
-    segment first{};
+    // The run of levels in use: the object's own or top's.
+    double* values = first_values;
+    std::uint8_t* operators = first_operators;
+    std::size_t used = 0;
+    std::size_t capacity = first_levels;
+    std::size_t below = 0;  // levels in the runs below the one in use
+    segment* top = nullptr;  // the segment in use; none for the object's own levels
+    segment* first_taken = nullptr;
+    std::size_t limit = max_open;
+    std::size_t held = first_levels;  // levels of the object's own and every segment taken
+    bool refused = false;
     double first_values[2 * first_levels];
     std::uint8_t first_operators[first_levels];
-    segment* top = &first;
-    std::size_t used = 0;  // levels of top in use
-    std::size_t open = 0;
-    std::size_t limit = max_open;
-    std::size_t held = first_levels;  // levels of every segment taken
-    bool refused = false;
 };
 
 }  // namespace evaluate::detail

@@ -71,7 +71,7 @@ evaluation public_evaluation(const expression_end& end)
 {
     return {end.value,
             static_cast<std::size_t>(end.length),
-            end.nesting_limit ? ending::nesting_limit : end.ended_by};
+            end.nesting_limit() ? ending::nesting_limit : end.ended_by()};
 }
 
 namespace

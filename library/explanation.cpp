@@ -249,7 +249,7 @@ explanation explained(const expression_end& end,
 
     std::size_t ended_by = 0;
     std::string reason;
-    switch (end.ended_by) {
+    switch (end.ended_by()) {
         case ending::character:
             ended_by = 1;
             reason = tell.character_end(end.length);
@@ -267,7 +267,7 @@ explanation explained(const expression_end& end,
     }
     show_end(e, tail.bytes(), tail.first_kept(), ended_by);
 
-    if (end.nesting_limit) {
+    if (end.nesting_limit()) {
         e.reason = "the bracket at " + byte_number(trace.refused_at) +
                    " is one more than may be open at once: its operand is NaN, and so is the value";
         e.notes.push_back("reading went on after it: " + reason);
