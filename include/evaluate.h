@@ -22,8 +22,8 @@ namespace evaluate
 // as the program computes it: read in 32-bit Windows text mode (CR LF is a
 // line end, 0x1A ends the file), every step with the x87 FPU's 64-bit
 // significand, and its default NaN where more than a million brackets would
-// be open at once. Runs expressions of ordinary depth on the caller's stack,
-// taking a few tens of KiB; deeper ones on a stack of their own. Never throws.
+// be open at once, or where memory runs out for them first. Takes under
+// 8 KiB of the caller's stack at any depth. Never throws.
 EVALUATE_API double value(std::string_view input) noexcept;
 
 // Returns the line the program writes for a value, without its line end:

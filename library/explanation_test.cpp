@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "evaluate.h"
 
@@ -27,7 +28,8 @@ std::string repeated(const std::string& part, std::size_t times)
 }
 
 // Long sums put the end past the first buffers, where only the kept tail of
-// the input holds the bytes shown.
+// the input holds the bytes shown; past the nesting limit the end is told
+// the same way as before it.
 TEST(explanation, ends_where_the_evaluation_does)
 {
     const std::string long_sum = repeated("1+", 200000);
@@ -43,8 +45,18 @@ TEST(explanation, ends_where_the_evaluation_does)
                                   "(" + long_sum + "2\n+3)*",
                                   long_sum + "2\x1A",
                                   std::string(300000, '(') + "1"};
-    for (const std::string& input : inputs) {
-        SCOPED_TRACE(visible(input.substr(0, 12)));
+    // Past the nesting limit, reading goes on to a closer of every kind.
+    const std::string beyond = std::string(1000001, '(') + "7";
+    const std::string limit_inputs[] = {beyond,
+                                        beyond + "\x1A",
+                                        beyond + repeated("\r\n", 1000001),
+                                        beyond + repeated(")", 1000001),
+                                        beyond + repeated("a", 999999) + "\n)",
+                                        beyond + repeated(" ", 1000001)};
+    std::vector<std::string> all(std::begin(inputs), std::end(inputs));
+    all.insert(all.end(), std::begin(limit_inputs), std::end(limit_inputs));
+    for (const std::string& input : all) {
+        SCOPED_TRACE(visible(input.substr(0, 12)) + ", " + std::to_string(input.size()) + " bytes");
         const evaluate::evaluation plain = evaluate::evaluation_of(input);
         const auto e = explain(input);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(e.result.value),
