@@ -146,8 +146,8 @@ expression_end ended(double value,
     return {value, at, ending::character, nesting_limit};
 }
 
-// Reads an expression, OPERAND and COMBINE as above. The hot path, a number
-// and an operator, keeps every value in registers: number_at is inlined, and
+// Reads an expression, OPERAND and COMBINE as above. The hot path, an
+// operator and a number, stays in the inner loop: number_at is inlined, and
 // the bracket stack is touched only at brackets. No x87 step waits for the
 // next operand's reading, nor it for a step, so the processor overlaps the
 // two. Where the caller wants the value alone (tells_end false), what ended
