@@ -297,7 +297,8 @@ TEST(buffer_borders, a_pipe_that_has_sent_the_end_of_the_expression_is_not_waite
                                 "2+" + std::string(200, ' ') + "3\n",
                                 seeded_flat_expression(5'000, 8) + "\n"};
     for (const std::string& bytes : sent)
-        for (std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}}) {
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}}) {
             pieces pipe(bytes, piece, false);
             EXPECT_EQ(bits(streamed(pipe, text_input::smallest_buffer)), bits(unbroken(bytes)))
                 << bytes.substr(0, 40) << ", pieces of " << piece;

@@ -53,8 +53,7 @@ namespace
 // an operator may be. Every scanner stops at any other byte.
 constexpr std::array<bool, 256> read_past = [] {
     std::array<bool, 256> past{};
-    for (unsigned char c : std::string_view("0123456789. +-*/("))
-        past[c] = true;
+    for (unsigned char c : std::string_view("0123456789. +-*/(")) past[c] = true;
     return past;
 }();
 
@@ -62,9 +61,8 @@ constexpr std::array<bool, 256> read_past = [] {
 // cannot read past lies in between.
 bool scanners_stop_within(const char* from, const char* to)
 {
-    return std::find_if(from, to, [](char c) {
-               return !read_past[static_cast<unsigned char>(c)];
-           }) != to;
+    return std::find_if(
+               from, to, [](char c) { return !read_past[static_cast<unsigned char>(c)]; }) != to;
 }
 
 }  // namespace

@@ -97,8 +97,11 @@ TEST(environment, help_and_version_touch_no_file)
                 EXPECT_EQ(run.console, "evaluate " EVALUATE_VERSION + line_end);
             } else {
                 const char* manual = EVALUATE_ON_WINDOWS ? "README.md" : "man evaluate";
-                for (const char* words :
-                     {"Usage: evaluate", "input.txt", "output.txt", "--version", manual})
+                for (const char* words : {"Usage: evaluate [--explain | --help | --version]",
+                                          "input.txt",
+                                          "output.txt",
+                                          "--version",
+                                          manual})
                     EXPECT_NE(run.console.find(words), std::string::npos) << words;
             }
         }
@@ -436,10 +439,9 @@ TEST(environment, a_pipe_kept_open_after_the_end_of_the_expression_is_not_waited
     const std::string unavailable = posix_process_unavailable();
     if (!unavailable.empty())
         GTEST_SKIP() << unavailable;
-    const std::pair<std::string, std::string> cases[] = {
-        {"2+3\n", "5.00000000000000E+0000"},
-        {"(1+2\n*2\r\n", "6.00000000000000E+0000"},
-        {"2.5 + 3 abc", "5.50000000000000E+0000"}};
+    const std::pair<std::string, std::string> cases[] = {{"2+3\n", "5.00000000000000E+0000"},
+                                                         {"(1+2\n*2\r\n", "6.00000000000000E+0000"},
+                                                         {"2.5 + 3 abc", "5.50000000000000E+0000"}};
     for (const auto& [sent, line] : cases)
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{}, std::vector<std::string>{"--explain"}}) {
