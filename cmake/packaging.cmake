@@ -69,7 +69,8 @@ set(time_of_day "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH
 set(zone "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
 # Counts the days since 1970-01-01 with years that start in March, so that a
 # leap day is a year's last (Howard Hinnant's days_from_civil).
-list(FIND "Jan;Feb;Mar;Apr;May;Jun;Jul;Aug;Sep;Oct;Nov;Dec" ${month_name} month)
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND month_names ${month_name} month)
 if(month LESS 2)
     math(EXPR year "${year} - 1")
     math(EXPR month "${month} + 10")
