@@ -132,6 +132,9 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 # module, which has no soname, being left out of it.
 file(WRITE ${PROJECT_BINARY_DIR}/debian_runtime/shlibs
     "libevaluate ${PROJECT_VERSION_MAJOR} ${debian_package_runtime} (>= ${PROJECT_VERSION})\n")
+# The control files of every package carry the modes Debian's policy gives
+# them, not those of the source tree, which a tarball may set otherwise.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The shared library's package updates the linker cache by the ldconfig
 # trigger, not by scripts of its own.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
