@@ -345,7 +345,7 @@ if unshare -m true 2>/dev/null; then
         [ ! -e "$scratch/unpacked/build/release/evaluate" ] ||
             fail "the package preset without ${needed%%=*} built the program"
     done
-    tools_checked=", stops where a tool is missing"
+    tools_checked="; the package preset stops where a tool it needs is missing"
 else
     echo "packages: no mount namespace can be made here; the package preset is not run with a tool missing"
 fi
