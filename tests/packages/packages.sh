@@ -13,11 +13,14 @@
 # gives the program's lines too; each package needs what it loads; the
 # packages' pkg-config file gives plain flags; the RPM packages are laid out
 # as RPM systems have them, with the project's changelog, and name no build
-# host or time but the commit's; the README's C++, C and Python examples build
-# and print what the README says; lintian finds no fault with the Debian
-# packages; the README's install, run as written on a fresh clone, installs a
-# working tree; and the same commit, built again elsewhere, gives the same
-# program and packages. Given a Windows build directory, its zip must hold the
+# host, and no time but that of the changelog's newest entry; the README's
+# C++, C and Python examples build and print what the README says; lintian
+# finds no fault with the Debian packages; the README's install, run as
+# written on a fresh clone, installs a working tree without the packages' own
+# documents; the package preset stops, naming what to install, where file or
+# dpkg-shlibdeps is missing; and the same commit, built again elsewhere, from
+# a clone or from a tree without git, gives the same program and packages.
+# Given a Windows build directory, its zip must hold the
 # program, the README and the licence and nothing else, and the program write
 # the right line under wine.
 #
