@@ -371,7 +371,7 @@ if [ -z "$(git -C "$source" status --porcelain)" ]; then
         cmp -s "$release/$file" "$scratch/again/build/release/$file" ||
             fail "$file differs when the same commit is built again elsewhere"
     done
-    reproduced=", built again the same"
+    reproduced="; the commit built again elsewhere gives the same as here"
 else
     echo "packages: the tree has changes not committed; its packages not compared with its commit's"
 fi
