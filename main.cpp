@@ -26,7 +26,7 @@ namespace
 constexpr const char* output_name = "output.txt";
 
 constexpr std::string_view usage =
-    "Usage: evaluate\n"
+    "Usage: evaluate [--explain | --help | --version]\n"
     "Evaluates the arithmetic expression in input.txt, in the current directory,\n"
     "and writes its value to output.txt there, as one line such as\n"
     "1.40000000000000E+0001. Each option counts only as the one argument;\n"

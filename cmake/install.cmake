@@ -92,9 +92,10 @@ install(FILES ${PROJECT_BINARY_DIR}/evaluate.1.gz
     DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT program)
 
 # Debian's layout, which a plain install gets too: the library in the
-# multiarch directory, and each part with the documents Debian asks of a
-# package, the licence in its machine-readable copyright format and the
-# changelog, compressed.
+# multiarch directory. Each part's package carries the documents Debian asks
+# of a package, the licence in its machine-readable copyright format and the
+# changelog, compressed, in a folder of its name, and what lintian is told;
+# a plain install is no package, and gets none of them.
 file(READ LICENSE licence)
 string(REGEX REPLACE "\n\n" "\n.\n" licence "${licence}")
 string(REGEX REPLACE "\n([^\n])" "\n \\1" licence "${licence}")
@@ -114,7 +115,7 @@ install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT debian_progr
 function(install_part_documents part)
     install(FILES ${PROJECT_BINARY_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${debian_package_${part}}
-        COMPONENT debian_${part})
+        COMPONENT debian_${part} EXCLUDE_FROM_ALL)
     install(FILES ${PROJECT_SOURCE_DIR}/LICENSE
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/licenses/${rpm_package_${part}}
         COMPONENT rpm_${part} EXCLUDE_FROM_ALL)
@@ -125,9 +126,9 @@ endforeach()
 # Linked statically on purpose: most of the start-up time of a dynamic
 # program is the loader's, and the program runs once per expression.
 install(FILES cmake/lintian-overrides RENAME evaluate
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian_program)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian_program EXCLUDE_FROM_ALL)
 install(FILES cmake/debian_runtime/lintian-overrides RENAME ${debian_package_runtime}
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian_runtime)
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides COMPONENT debian_runtime EXCLUDE_FROM_ALL)
 install_library(${CMAKE_INSTALL_LIBDIR} debian_development debian_runtime)
 
 # The RPM system's layout, which only the RPM packages get: the library in

@@ -9,6 +9,38 @@ set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${CMAKE_CURRENT_SOURCE_DIR}/README.md)
 set(CPACK_STRIP_FILES ON)
 
+# Configured for making the packages (the package preset), stops before
+# anything is built where a program that CPack's Debian generator runs is
+# missing, and names the packages to install: file, which tells it the shared
+# objects, and dpkg-dev's dpkg-shlibdeps, without which it would make
+# packages that name none of the libraries they need.
+option(PACKAGING "Stop where a program that making the packages needs is missing" OFF)
+if(PACKAGING AND NOT WIN32)
+    set(missing_programs)
+    set(missing_packages)
+    foreach(needed file=file dpkg-shlibdeps=dpkg-dev)
+        string(REGEX REPLACE "=.*" "" program ${needed})
+        string(REGEX REPLACE ".*=" "" package ${needed})
+        string(MAKE_C_IDENTIFIER "package_tool_${program}" found)
+        find_program(${found} ${program} NO_CACHE)
+        if(NOT ${found})
+            list(APPEND missing_programs ${program})
+            list(APPEND missing_packages ${package})
+        endif()
+    endforeach()
+    list(LENGTH missing_programs missing)
+    if(missing)
+        list(JOIN missing_programs " and " programs)
+        list(JOIN missing_packages " " packages)
+        set(what "the program ${programs}, which is")
+        if(missing GREATER 1)
+            set(what "the programs ${programs}, which are")
+        endif()
+        message(FATAL_ERROR "Making the packages needs ${what} not installed. "
+            "Install, as root:\n  apt-get install -y ${packages}\nand run the package preset again.")
+    endif()
+endif()
+
 # Makes RPM packages too where rpmbuild is there to make them.
 if(WIN32)
     set(CPACK_GENERATOR ZIP)
@@ -20,16 +52,34 @@ else()
     endif()
 endif()
 
-# Stamps the packages' files with the time of the last commit, so that the same
-# commit gives the same packages, byte for byte: CPack takes it from
-# SOURCE_DATE_EPOCH, which the options file below sets when it packs, unless
-# it is set.
-find_package(Git QUIET)
-if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%ct
-        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-        OUTPUT_VARIABLE commit_time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+# Stamps the packages' files with the time of the project's last changelog
+# entry, as Debian's own packages are stamped, so that the same sources give
+# the same packages, byte for byte, built from a clone, a copy without git or
+# a source tarball alike: CPack takes it from SOURCE_DATE_EPOCH, which the
+# options file below sets when it packs, unless it is set.
+file(STRINGS doc/changelog signature REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT signature MATCHES
+        "  [A-Z][a-z][a-z], ([0-9][0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ([0-9][0-9]):([0-9][0-9]):([0-9][0-9]) ([-+])([0-9][0-9])([0-9][0-9])$")
+    message(FATAL_ERROR "doc/changelog: no date in the entry's last line: ${signature}")
 endif()
+set(day ${CMAKE_MATCH_1})
+set(month_name ${CMAKE_MATCH_2})
+set(year ${CMAKE_MATCH_3})
+set(time_of_day "${CMAKE_MATCH_4} * 3600 + ${CMAKE_MATCH_5} * 60 + ${CMAKE_MATCH_6}")
+set(zone "${CMAKE_MATCH_7}(${CMAKE_MATCH_8} * 3600 + ${CMAKE_MATCH_9} * 60)")
+# Counts the days since 1970-01-01 with years that start in March, so that a
+# leap day is a year's last (Howard Hinnant's days_from_civil).
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND month_names ${month_name} month)
+if(month LESS 2)
+    math(EXPR year "${year} - 1")
+    math(EXPR month "${month} + 10")
+else()
+    math(EXPR month "${month} - 2")
+endif()
+math(EXPR days "${year} * 365 + ${year} / 4 - ${year} / 100 + ${year} / 400
+    + (153 * ${month} + 2) / 5 + ${day} - 1 - 719468")
+math(EXPR changelog_time "${days} * 86400 + ${time_of_day} - ${zone}")
 
 # Makes each package of a group of the parts of one name: the part all
 # layouts share, and each system's own (install.cmake).
@@ -60,12 +110,10 @@ file(WRITE ${PROJECT_BINARY_DIR}/package_options.cmake
     "if(CPACK_GENERATOR STREQUAL DEB)\n"
     "    unset(CPACK_PACKAGE_DESCRIPTION_SUMMARY)\n"
     "endif()\n")
-if(commit_time)
-    file(APPEND ${PROJECT_BINARY_DIR}/package_options.cmake
-        "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
-        "    set(ENV{SOURCE_DATE_EPOCH} ${commit_time})\n"
-        "endif()\n")
-endif()
+file(APPEND ${PROJECT_BINARY_DIR}/package_options.cmake
+    "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n"
+    "    set(ENV{SOURCE_DATE_EPOCH} ${changelog_time})\n"
+    "endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_options.cmake)
 if(WIN32)
     set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};evaluate;program;/")
@@ -79,11 +127,18 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
+# The shared library's package tells what to depend on in a shlibs file of
+# its own: CPack would write one for every package, and warns of the Python
+# module, which has no soname, being left out of it.
+file(WRITE ${PROJECT_BINARY_DIR}/debian_runtime/shlibs
+    "libevaluate ${PROJECT_VERSION_MAJOR} ${debian_package_runtime} (>= ${PROJECT_VERSION})\n")
+# The control files of every package carry the modes Debian's policy gives
+# them, not those of the source tree, which a tarball may set otherwise.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The shared library's package updates the linker cache by the ldconfig
 # trigger, not by scripts of its own.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA
+    ${PROJECT_BINARY_DIR}/debian_runtime/shlibs
     ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_runtime/triggers
     ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_runtime/postinst
     ${CMAKE_CURRENT_SOURCE_DIR}/cmake/debian_runtime/postrm)

@@ -239,4 +239,32 @@ TEST(buffer_borders, a_pipe_is_read_no_further_than_the_expression_goes)
     EXPECT_FALSE(pipe.read_at_the_end);
 }
 
+// A pipe whose writer has sent an expression and the character that ends it,
+// and then waits, is not asked for more, in whatever pieces it sent them:
+// no scanner looks past that character.
+TEST(buffer_borders, a_pipe_that_has_sent_the_end_of_the_expression_is_not_waited_for)
+{
+    const std::string sent[] = {"2+3\n",
+                                "2+3\r\n",
+                                "2+3 abc",
+                                "(1\n+2)*2\n",
+                                "(((2)))\n",
+                                "2*(3+4)a",
+                                "1.25 * 4x",
+                                "1/0\n",
+                                "12345678901234567890\n",
+                                "3.1415926535897932384626\n",
+                                "1.5.7 8\t",
+                                "2+" + std::string(200, ' ') + "3\n",
+                                seeded_flat_expression(5'000, 8) + "\n"};
+    for (const std::string& bytes : sent)
+        for (std::size_t piece :
+             {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}}) {
+            pieces pipe(bytes, piece, false);
+            EXPECT_EQ(bits(streamed(pipe, text_input::smallest_buffer)), bits(unbroken(bytes)))
+                << bytes.substr(0, 40) << ", pieces of " << piece;
+            EXPECT_FALSE(pipe.read_at_the_end) << bytes.substr(0, 40) << ", pieces of " << piece;
+        }
+}
+
 }  // namespace

@@ -78,7 +78,9 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
 //     character of `in`, at most one after what in.peek() has just
 //     returned: bytes from it to the end of that lookahead
 //     (text_input::lookahead, 128) may be read, zeros past the input's end;
-//     it reads at most 33 of them;
+//     it reads at most 33 of them, and what it returns and takes depends on
+//     none after the first that is no digit or point, where peek() may
+//     have stopped reading;
 //   - the arithmetic is in its own mode, for the readers it hands over to;
 //     it computes nothing in it itself, and the binade tables need not be
 //     found: unfound ones send the number to fraction_in_turn.

@@ -3,8 +3,10 @@
 #include "text_input.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
+#include <string_view>
 
 namespace evaluate::detail
 {
@@ -44,10 +46,33 @@ int text_input::text_mode(unsigned char c)
     return '\r';
 }
 
+namespace
+{
+
+// Marks the bytes that a scanner may read past: a number's digits, points
+// and spaces, the operators, and an opening bracket, which the operand after
+// an operator may be. Every scanner stops at any other byte.
+constexpr std::array<bool, 256> read_past = [] {
+    std::array<bool, 256> past{};
+    for (unsigned char c : std::string_view("0123456789. +-*/(")) past[c] = true;
+    return past;
+}();
+
+// Tests whether a scanner that starts at from stops before to: a byte it
+// cannot read past lies in between.
+bool scanners_stop_within(const char* from, const char* to)
+{
+    return std::find_if(
+               from, to, [](char c) { return !read_past[static_cast<unsigned char>(c)]; }) != to;
+}
+
+}  // namespace
+
 // Moves what is left to the front of the buffer, with the character before
 // it for a put-back, at the place in a copy_alignment line that its offset in
-// the source gives it, and appends bytes until at least wanted are there or
-// the input ends. Returns false if none is left.
+// the source gives it, and appends bytes until at least wanted are there, a
+// byte that stops every scanner is, or the input ends. Returns false if none
+// is left.
 bool text_input::fill(std::size_t wanted)
 {
     // Once the source has ended, the zeros are in place after the last byte.
@@ -68,6 +93,11 @@ bool text_input::fill(std::size_t wanted)
             stop_reading = true;
             break;
         }
+        // Reads no more where a scanner stops within the bytes there: what
+        // comes after them is the rules' to ask for, one character at a time,
+        // and a pipe that has sent a line end may send nothing more for long.
+        if (scanners_stop_within(next, end))
+            break;
         // Treats a read error as the end of the input.
         const std::size_t got = source->read(end, buffer_end - end);
         if (got == 0)

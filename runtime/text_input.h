@@ -149,7 +149,12 @@ public:
 
     // Shows the next lookahead bytes as read, without taking them; past the end
     // of the input they read as '\0'. Scanners use it to look at many at once,
-    // and take with skip() only characters other than '\r' and 0x1A.
+    // and take with skip() only characters other than '\r' and 0x1A. Reads
+    // no more than the scanners can use: where a byte that no scanner reads
+    // past (one but a digit, a point, a space, an operator and "(") is
+    // there, the bytes from the next to it are shown, and those after it
+    // may read as '\0', so that a pipe that has sent a line end and waits
+    // is not waited for.
     const char* peek()
     {
         if (static_cast<std::size_t>(end - next) < lookahead && !stop_reading)

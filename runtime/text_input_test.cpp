@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -268,6 +269,56 @@ TEST(text_input, a_source_is_not_read_after_an_end_of_file_byte)
         EXPECT_EQ(taken, "12\n+3") << "pieces of " << piece;
         EXPECT_FALSE(source.read_past_the_end) << "pieces of " << piece;
     }
+}
+
+// A source like a pipe whose writer has sent these bytes and waits: a read
+// after them is one it may never answer.
+class waiting_pipe final : public byte_source
+{
+public:
+    waiting_pipe(std::string_view bytes, std::size_t piece) : bytes(bytes), piece(piece) {}
+    std::size_t read(char* into, std::size_t size) override
+    {
+        waited = waited || given == bytes.size();
+        const std::size_t count = std::min({size, piece, bytes.size() - given});
+        bytes.copy(into, count, given);
+        given += count;
+        return count;
+    }
+    bool rewind() override { return false; }
+    bool may_hold_more_than(std::uint64_t) override { return true; }
+
+    bool waited = false;
+
+private:
+    std::string_view bytes;
+    std::size_t piece;
+    std::size_t given = 0;
+};
+
+// peek() reads until a byte that no scanner reads past is there, and no
+// further; without one, to a full lookahead.
+TEST(text_input, peek_reads_to_the_first_byte_no_scanner_reads_past)
+{
+    const std::pair<std::string, bool> cases[] = {
+        {"2+3\n", false},
+        {"(1.5 * 2)", false},
+        {"7a", false},
+        {"1\r", false},
+        {std::string("0\0", 2), false},
+        {"2+3", true},
+        {"(((1.5 +-*/ 2 ", true},
+        {std::string(text_input::lookahead - 1, '1'), true},
+        {std::string(text_input::lookahead, '1'), false}};
+    for (const auto& [bytes, waits] : cases)
+        for (std::size_t piece = 1; piece <= 8; ++piece) {
+            waiting_pipe source(bytes, piece);
+            std::vector<char> buffer(text_input::smallest_buffer);
+            text_input in(source, buffer);
+            const char* shown = in.peek();
+            EXPECT_EQ(std::string(shown, bytes.size()), bytes) << bytes << ", pieces of " << piece;
+            EXPECT_EQ(source.waited, waits) << bytes << ", pieces of " << piece;
+        }
 }
 
 // The position never passes the bytes read: a skip beyond what peek()

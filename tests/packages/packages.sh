@@ -13,11 +13,14 @@
 # gives the program's lines too; each package needs what it loads; the
 # packages' pkg-config file gives plain flags; the RPM packages are laid out
 # as RPM systems have them, with the project's changelog, and name no build
-# host or time but the commit's; the README's C++, C and Python examples build
-# and print what the README says; lintian finds no fault with the Debian
-# packages; the README's install, run as written on a fresh clone, installs a
-# working tree; and the same commit, built again elsewhere, gives the same
-# program and packages. Given a Windows build directory, its zip must hold the
+# host, and no time but that of the changelog's newest entry; the README's
+# C++, C and Python examples build and print what the README says; lintian
+# finds no fault with the Debian packages; the README's install, run as
+# written on a fresh clone, installs a working tree without the packages' own
+# documents; the package preset stops, naming what to install, where file or
+# dpkg-shlibdeps is missing; and the same commit, built again elsewhere, from
+# a clone or from a tree without git, gives the same program and packages.
+# Given a Windows build directory, its zip must hold the
 # program, the README and the licence and nothing else, and the program write
 # the right line under wine.
 #
@@ -46,13 +49,20 @@ writes_the_line() {
         fail "$1 wrote '$(cat "$run/output.txt")'"
 }
 
-# An installed tree: the program, its manual page and its documents, in
-# Debian's layout unless other documents are given after the tree.
+# An installed tree: the program, its manual page and its documents, as a
+# plain install lays them out unless other documents are given after the
+# tree. A plain install, no package, has none of the documents that Debian
+# asks of a package, nor what lintian is told.
 check_tree() {
     tree=$1
     shift
-    [ $# -gt 0 ] || set -- share/doc/evaluate/README.md share/doc/evaluate/LICENSE \
-        share/doc/evaluate/copyright share/doc/evaluate/changelog.gz
+    if [ $# -eq 0 ]; then
+        set -- share/doc/evaluate/README.md share/doc/evaluate/LICENSE
+        for packaged in share/lintian share/doc/evaluate/copyright share/doc/evaluate/changelog.gz \
+            share/doc/libevaluate1 share/doc/libevaluate-dev share/doc/python3-evaluate; do
+            [ ! -e "$tree/$packaged" ] || fail "$tree, no package, has $packaged"
+        done
+    fi
     writes_the_line "$tree/bin/evaluate"
     for file in share/man/man1/evaluate.1.gz "$@"; do
         [ -f "$tree/$file" ] || fail "$tree lacks $file"
@@ -236,7 +246,9 @@ for needs in "libevaluate-dev libevaluate1 (= $version)" "libevaluate1 libstdc++
 done
 dpkg-deb -I "$release/python3-evaluate_${version}_$arch.deb" postinst | grep -q 'py3compile -p python3-evaluate' ||
     fail "python3-evaluate does not compile its Python files when it is installed"
-check_tree "$scratch/deb/usr"
+check_tree "$scratch/deb/usr" share/doc/evaluate/README.md share/doc/evaluate/LICENSE \
+    share/lintian/overrides/evaluate share/lintian/overrides/libevaluate1 \
+    $(for package in $debs; do echo share/doc/$package/copyright share/doc/$package/changelog.gz; done)
 check_library "$scratch/deb/usr"
 check_system_pc "$scratch/deb" "$libdir" "-levaluate"
 lintian --fail-on error,warning $(for package in $debs; do echo "$release/${package}_${version}_$arch.deb"; done) ||
@@ -248,8 +260,8 @@ lintian --fail-on error,warning $(for package in $debs; do echo "$release/${pack
 # changelog; what each needs; the build host and time that every build of
 # the commit names.
 rpm_libdir=$(rpm --eval %_libdir)
-build_time=${SOURCE_DATE_EPOCH:-$(git -C "$source" log -1 --format=%ct)}
 maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$source/doc/changelog" | head -1)
+build_time=${SOURCE_DATE_EPOCH:-$(date -d "$(sed -n 's/^ -- .*>  //p' "$source/doc/changelog" | head -1)" +%s)}
 for package in evaluate evaluate-libs evaluate-devel python3-evaluate; do
     rpm=$(ls "$release/$package-$version"-*.rpm)
     files=$(rpm -qlp "$rpm" 2>/dev/null)
@@ -303,27 +315,65 @@ check_library "$scratch/rpm/usr" -DCMAKE_PROJECT_INCLUDE="$scratch/rpm_system.cm
 check_system_pc "$scratch/rpm" "${rpm_libdir#/usr/}" "-L$rpm_libdir -levaluate"
 
 # The README's install, run as written on a fresh clone: the sample, then
-# `cmake --install` from its build, here into a scratch prefix. Then the same
-# commit, packed there, gives the same program and packages, byte for byte.
-# A tree with changes not yet committed cannot be built again from its
-# commit: its clone is the last commit's.
+# `cmake --install` from its build, here into a scratch prefix.
 git clone --quiet "$source" "$scratch/again"
 (cd "$scratch/again" && cmake --workflow --preset sample >/dev/null &&
     cmake --install build/release --prefix "$scratch/readme" >/dev/null) ||
     fail "the README's install fails on a fresh clone"
 check_tree "$scratch/readme"
 check_library "$scratch/readme"
+
+# The package preset, where a program it needs is missing, stops before it
+# builds anything, with one message that names the package to install.
+# CMake looks for programs beyond PATH, so each is hidden from that command
+# alone, by a file that cannot run mounted over it in a mount namespace of
+# its own.
+mkdir "$scratch/unpacked"
+git -C "$source" archive HEAD | tar -x -C "$scratch/unpacked"
+if unshare -m true 2>/dev/null; then
+    : >"$scratch/not_a_program"
+    for needed in file=file dpkg-shlibdeps=dpkg-dev; do
+        program=$(readlink -f "$(command -v "${needed%%=*}")")
+        log=$scratch/missing_${needed%%=*}.log
+        if (cd "$scratch/unpacked" && unshare -m sh -c 'mount --bind "$1" "$2" && exec cmake --workflow --preset package' \
+            sh "$scratch/not_a_program" "$program") >"$log" 2>&1; then
+            fail "the package preset without ${needed%%=*} succeeded"
+        fi
+        # CMake wraps the message's lines.
+        said=$(tr -s ' \n' '  ' <"$log")
+        case $said in
+            *"needs the program ${needed%%=*}, which is not installed. Install, as root: apt-get install -y ${needed#*=} and"*) ;;
+            *) fail "the package preset without ${needed%%=*} says: $(cat "$log")" ;;
+        esac
+        [ ! -e "$scratch/unpacked/build/release/evaluate" ] ||
+            fail "the package preset without ${needed%%=*} built the program"
+    done
+    tools_checked="; the package preset stops where a tool it needs is missing"
+else
+    echo "packages: no mount namespace can be made here; the package preset is not run with a tool missing"
+fi
+
+# The same commit gives the same packages, byte for byte, from a clone and
+# from a copy of its tree without git, as a source tarball is; and, where the
+# tree has no changes not yet committed, as those made here. Their date is
+# the changelog's, the same for all.
+(cd "$scratch/again" && cmake --workflow --preset package >/dev/null) ||
+    fail "the packages of a fresh clone could not be made"
+(cd "$scratch/unpacked" && cmake --workflow --preset package >/dev/null) ||
+    fail "the packages of the tree without git could not be made"
+made=$(for package in $debs; do echo "${package}_${version}_$arch.deb"; done; cd "$release" && ls ./*-"$version"-*.rpm)
+for file in evaluate $made "evaluate-$version-Linux.tar.gz"; do
+    cmp -s "$scratch/again/build/release/$file" "$scratch/unpacked/build/release/$file" ||
+        fail "$file differs between a clone and a copy of the tree without git"
+done
 if [ -z "$(git -C "$source" status --porcelain)" ]; then
-    (cd "$scratch/again" && cmake --workflow --preset package >/dev/null) ||
-        fail "the second build of the same commit failed"
-    for file in evaluate $(for package in $debs; do echo "${package}_${version}_$arch.deb"; done) \
-        $(cd "$release" && ls ./*-"$version"-*.rpm); do
+    for file in evaluate $made; do
         cmp -s "$release/$file" "$scratch/again/build/release/$file" ||
             fail "$file differs when the same commit is built again elsewhere"
     done
-    reproduced=", built again the same"
+    reproduced="; the commit built again elsewhere gives the same as here"
 else
-    echo "packages: the tree has changes not committed; not built again to compare"
+    echo "packages: the tree has changes not committed; its packages not compared with its commit's"
 fi
 
 mkdir "$scratch/tgz"
@@ -339,4 +389,4 @@ if [ -n "$windows" ]; then
     (cd "$scratch/zip" && cmake -E tar xf "$zip")
     writes_the_line "$(echo "$scratch"/zip/evaluate-*)/bin/evaluate.exe" "$wine" '\r\n'
 fi
-echo "packages: install tree, Debian and RPM packages, tarball${windows:+ and $(basename "$zip")} hold a working program; the library builds into programs that write its lines; the README's install works; lintian is content${reproduced:-}"
+echo "packages: install tree, Debian and RPM packages, tarball${windows:+ and $(basename "$zip")} hold a working program; the library builds into programs that write its lines; the README's install works; lintian is content; a clone and a tree without git give the same packages${tools_checked:-}${reproduced:-}"

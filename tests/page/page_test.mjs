@@ -7,7 +7,8 @@
 import { createServer } from 'node:http';
 import { mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
-import { extname, join, normalize } from 'node:path';
+import { extname, join, normalize, resolve } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import puppeteer from 'puppeteer-core';
 
 const [pageDirectory, screenshotFile, browserPath = '/usr/bin/chromium'] = process.argv.slice(2);
@@ -174,6 +175,14 @@ try {
     await page.waitForFunction(() => document.getElementById('expression').value === '');
     expect('an empty address', (await shown(page)).line, lines[0]);
     expect('an empty address: no input in it', await page.evaluate(() => location.href.includes('#')), false);
+
+    // Opened from a file, where a browser loads no module, the page says
+    // how to serve its folder.
+    await page.goto('about:blank');
+    await page.goto(pathToFileURL(join(pageDirectory, 'index.html')).href);
+    const fromFile = await page.evaluate(() => document.getElementById('status').textContent);
+    expect('from a file: how to serve it',
+        fromFile.includes(`http.server --bind 127.0.0.1 --directory ${resolve(pageDirectory)} 8000`), true);
 
     await ready(page, home);
     await page.focus('#expression');

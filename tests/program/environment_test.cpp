@@ -6,13 +6,16 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -94,8 +97,11 @@ TEST(environment, help_and_version_touch_no_file)
                 EXPECT_EQ(run.console, "evaluate " EVALUATE_VERSION + line_end);
             } else {
                 const char* manual = EVALUATE_ON_WINDOWS ? "README.md" : "man evaluate";
-                for (const char* words :
-                     {"Usage: evaluate", "input.txt", "output.txt", "--version", manual})
+                for (const char* words : {"Usage: evaluate [--explain | --help | --version]",
+                                          "input.txt",
+                                          "output.txt",
+                                          "--version",
+                                          manual})
                     EXPECT_NE(run.console.find(words), std::string::npos) << words;
             }
         }
@@ -467,6 +473,57 @@ TEST(environment, deep_input_from_a_pipe)
         expect_quiet_success(run);
         EXPECT_EQ(dir.read("output.txt"), line + line_end);
     }
+}
+
+// Tells whether the child exits within the time given, leaving it for
+// finish_evaluate to collect.
+bool exits_within(pid_t child, std::chrono::milliseconds time)
+{
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    for (;;) {
+        siginfo_t info{};
+        if (waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child)
+            return true;
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// A pipe whose writer has sent an expression and the character that ends it,
+// a line end among them, and then keeps it open, keeps the program waiting
+// no longer: what the writer may send later cannot count. Bounded in time, so
+// that a program that waits fails the test.
+TEST(environment, a_pipe_kept_open_after_the_end_of_the_expression_is_not_waited_for)
+{
+    const std::string unavailable = posix_process_unavailable();
+    if (!unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::pair<std::string, std::string> cases[] = {{"2+3\n", "5.00000000000000E+0000"},
+                                                         {"(1+2\n*2\r\n", "6.00000000000000E+0000"},
+                                                         {"2.5 + 3 abc", "5.50000000000000E+0000"}};
+    for (const auto& [sent, line] : cases)
+        for (const std::vector<std::string>& arguments :
+             {std::vector<std::string>{}, std::vector<std::string>{"--explain"}}) {
+            SCOPED_TRACE(sent + (arguments.empty() ? "" : " with --explain"));
+            scratch_dir dir;
+            const std::filesystem::path input = dir.path() / "input.txt";
+            ASSERT_EQ(mkfifo(input.c_str(), 0600), 0);
+            // Opened for reading too, so that the pipe has a writer that
+            // stays while the program runs.
+            int pipe = open(input.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(pipe, 0);
+            write_to_pipe(pipe, sent);
+            pid_t child = start_evaluate(dir, {.arguments = arguments});
+            const bool exited = exits_within(child, std::chrono::seconds(20));
+            if (!exited)
+                kill(child, SIGKILL);
+            run_result run = finish_evaluate(dir, child);
+            close(pipe);
+            ASSERT_TRUE(exited) << "the program still waited for the pipe after 20 s";
+            EXPECT_EQ(run.exit_status, 0) << run.console;
+            EXPECT_EQ(dir.read("output.txt"), line + line_end);
+        }
 }
 
 // input.txt is a pipe, so the program is certainly in the middle of its
