@@ -175,7 +175,8 @@ TEST(library, nests_a_million_deep_on_any_stack)
         EXPECT_EQ(evaluate::line(input), line) << input.size() << " characters";
     if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
         GTEST_SKIP() << unavailable;
-    for (const auto& [input, line] : cases) {
+    for (const auto& [deep_input, line] : cases) {
+        const std::string& input = deep_input;
         std::string on_small_stack;
         ASSERT_TRUE(run_on_a_small_stack([&] { on_small_stack = evaluate::line(input); }));
         EXPECT_EQ(on_small_stack, line) << input.size() << " characters, small stack";
