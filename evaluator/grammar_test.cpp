@@ -260,7 +260,7 @@ TEST(buffer_borders, a_pipe_that_has_sent_the_end_of_the_expression_is_not_waite
     for (const std::string& bytes : sent)
         for (std::size_t piece :
              {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{4096}}) {
-            pieces pipe(bytes, piece, false);
+            pieces pipe(bytes, piece);
             EXPECT_EQ(bits(streamed(pipe, text_input::smallest_buffer)), bits(unbroken(bytes)))
                 << bytes.substr(0, 40) << ", pieces of " << piece;
             EXPECT_FALSE(pipe.read_at_the_end) << bytes.substr(0, 40) << ", pieces of " << piece;

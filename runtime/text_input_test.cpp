@@ -285,8 +285,6 @@ public:
         given += count;
         return count;
     }
-    bool rewind() override { return false; }
-    bool may_hold_more_than(std::uint64_t) override { return true; }
 
     bool waited = false;
 
