@@ -1,10 +1,12 @@
 // package_test.mjs -- the npm package, installed from its tarball, under
 // Node's test runner: the black-box table's lines, the nesting limit and
-// long input, through every call and both kinds of input.
+// long input, through every call and both kinds of input; and the README's
+// example.
 //
-//   LINE_CASES=line_cases.json node --test package_test.mjs
+//   LINE_CASES=line_cases.json README=README.md node --test package_test.mjs
 
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import { describe, test } from 'node:test';
 import { evaluationOf, explain, line, value, version } from 'x87-evaluate';
@@ -128,4 +130,15 @@ test('explain gives what the page shows', () => {
 test('the version is the package\'s', () => {
     const installed = JSON.parse(readFileSync(new URL('node_modules/x87-evaluate/package.json', import.meta.url), 'utf8'));
     assert.equal(version, installed.version);
+});
+
+test('the README\'s example prints what the README says', () => {
+    // Cut at the fences: the first block of JavaScript, the words after it,
+    // and the block of what it prints, after the rest of its fence's line.
+    const parts = readFileSync(process.env.README, 'utf8').split(/^```/m);
+    const at = parts.findIndex((part) => part.startsWith('js\n'));
+    assert.ok(at > 0, 'the README has no block of JavaScript');
+    const printed = parts[at + 2].slice(parts[at + 2].indexOf('\n') + 1);
+    const example = parts[at].slice('js\n'.length);
+    assert.equal(execFileSync(process.execPath, ['--input-type=module', '-e', example], { encoding: 'utf8' }), printed);
 });
