@@ -68,7 +68,8 @@ describe('the nesting limit', () => {
         assert.equal(line(input), nan);
         const e = evaluationOf(input);
         assert.ok(Number.isNaN(e.value));
-        assert.deepEqual({ length: e.length, ending: e.ending }, { length: 1000000, ending: 'nesting limit' });
+        assert.deepEqual({ length: e.length, ending: e.ending },
+            { length: 1000000, ending: 'nesting limit' });
     });
 });
 
@@ -79,7 +80,8 @@ describe('a 40 MB input', () => {
     for (const [kind, input] of [['a string', text], ['a Uint8Array', bytes]]) {
         test(`as ${kind}`, () => {
             assert.equal(line(input), '2.00000000000000E+0007');
-            assert.deepEqual(evaluationOf(input), { value: 20000001, length: 40000001, ending: 'end of input' });
+            assert.deepEqual(evaluationOf(input),
+                { value: 20000001, length: 40000001, ending: 'end of input' });
             assert.equal(explain(input).line, '2.00000000000000E+0007');
         });
     }
@@ -91,9 +93,12 @@ describe('a 40 MB input', () => {
 
 describe('inputs', () => {
     test('a string is evaluated as its UTF-8 bytes', () => {
-        // "é" is two bytes, so the "a" ending the expression is at byte 4.
-        assert.deepEqual(evaluationOf('(1é+2)a'), evaluationOf(new Uint8Array([0x28, 0x31, 0xC3, 0xA9, 0x2B, 0x32, 0x29, 0x61])));
-        assert.equal(evaluationOf('1+2é').length, 3);
+        // "é" is the bytes C3 A9: the first closes the bracket, the second
+        // ends the expression. As one byte or one code unit, it would only
+        // close the bracket, and the value would be 3.
+        const utf8 = { value: 1, length: 3, ending: 'character' };
+        assert.deepEqual(evaluationOf('(1é+2'), utf8);
+        assert.deepEqual(evaluationOf(new Uint8Array([0x28, 0x31, 0xC3, 0xA9, 0x2B, 0x32])), utf8);
     });
     test('a Uint8Array is read as the bytes it views, no more', () => {
         const buffer = new Uint8Array([0x39, 0x2B, 0x31, 0x2B, 0x32, 0x39]);
@@ -128,7 +133,8 @@ test('explain gives what the page shows', () => {
 });
 
 test('the version is the package\'s', () => {
-    const installed = JSON.parse(readFileSync(new URL('node_modules/x87-evaluate/package.json', import.meta.url), 'utf8'));
+    const manifest = new URL('node_modules/x87-evaluate/package.json', import.meta.url);
+    const installed = JSON.parse(readFileSync(manifest, 'utf8'));
     assert.equal(version, installed.version);
 });
 
@@ -140,5 +146,6 @@ test('the README\'s example prints what the README says', () => {
     assert.ok(at > 0, 'the README has no block of JavaScript');
     const printed = parts[at + 2].slice(parts[at + 2].indexOf('\n') + 1);
     const example = parts[at].slice('js\n'.length);
-    assert.equal(execFileSync(process.execPath, ['--input-type=module', '-e', example], { encoding: 'utf8' }), printed);
+    const output = execFileSync(process.execPath, ['--input-type=module', '-e', example], { encoding: 'utf8' });
+    assert.equal(output, printed);
 });
