@@ -69,10 +69,18 @@ function(install_library libdir component runtime)
 endfunction()
 
 # Windows has no manual pages: the README stands in for it there, and the
-# zip carries the licence beside it.
+# zip carries the licence beside it. The DLL goes beside the program, with
+# what building against it needs: the C headers, the import library for
+# MinGW and the definition file from which MSVC makes one.
 if(WIN32)
     install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
     install_library(${CMAKE_INSTALL_LIBDIR} development runtime)
+    install(TARGETS evaluate_dll
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT windows_library
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT windows_library)
+    install(FILES include/evaluate_c.h ${PROJECT_BINARY_DIR}/include/evaluate_api.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT windows_library)
+    install(FILES library/evaluate.def DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT windows_library)
     return()
 endif()
 

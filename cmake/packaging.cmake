@@ -101,7 +101,7 @@ endforeach()
 # Each package format takes its own parts of the install (install.cmake):
 # the Debian packages and the tarball Debian's layout, the RPM packages the
 # RPM system's, chosen when CPack reads this file for each format; the zip
-# takes the program's part only. Each Debian package's description begins
+# takes the program's part and the DLL's. Each Debian package's description begins
 # with its own summary, which the project's would otherwise go before.
 file(WRITE ${PROJECT_BINARY_DIR}/package_options.cmake
     "if(CPACK_GENERATOR STREQUAL RPM)\n"
@@ -116,7 +116,8 @@ file(APPEND ${PROJECT_BINARY_DIR}/package_options.cmake
     "endif()\n")
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/package_options.cmake)
 if(WIN32)
-    set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};evaluate;program;/")
+    set(CPACK_INSTALL_CMAKE_PROJECTS
+        "${PROJECT_BINARY_DIR};evaluate;program;/" "${PROJECT_BINARY_DIR};evaluate;windows_library;/")
 endif()
 
 # The program is linked statically and depends on nothing; the shared

@@ -1,6 +1,5 @@
-// page.js -- the page's script: runs the evaluator, compiled to WebAssembly,
-// on the input as it changes, and keeps the input in the address.
-import createEvaluator from './evaluate_page.js';
+// page.js -- the page's script: runs the evaluator of the npm package beside
+// it on the input as it changes, and keeps the input in the address.
 
 const expression = document.getElementById('expression');
 const file = document.getElementById('file');
@@ -10,18 +9,6 @@ const status = document.getElementById('status');
 // The exact bytes evaluated: those typed, as UTF-8, or a file's or a link's
 // own, which typing replaces.
 let bytes = new Uint8Array();
-
-function explain(evaluator, input) {
-    const at = evaluator._malloc(Math.max(input.length, 1));
-    if (at === 0) throw new Error('the evaluator has no memory for an input this long');
-    evaluator.HEAPU8.set(input, at);
-    const json = evaluator._explain_bytes(at, input.length);
-    evaluator._free(at);
-    if (json === 0) throw new Error('the evaluator ran out of memory');
-    const text = evaluator.UTF8ToString(json);
-    evaluator._free(json);
-    return JSON.parse(text);
-}
 
 function show(e) {
     document.getElementById('line').textContent = e.line;
@@ -67,12 +54,13 @@ function sourceNote(what) {
 const longestAddressed = 64 * 1024;
 
 async function start() {
-    const evaluator = await createEvaluator();
+    // Imported here, so that a failure to load it is shown.
+    const { explain } = await import('./x87-evaluate/index.js');
     const ready = 'Ready: the result follows the input as you type.';
     // Shows the result and keeps the input in the address, or says why not.
     const update = () => {
         try {
-            show(explain(evaluator, bytes));
+            show(explain(bytes));
             status.textContent = ready;
         } catch (error) {
             status.textContent = `No result: ${error.message}.`;

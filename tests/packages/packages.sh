@@ -383,10 +383,57 @@ check_tree "$(echo "$scratch"/tgz/evaluate-*)"
 if [ -n "$windows" ]; then
     zip=$(ls "$windows/evaluate-$version"-*.zip)
     contents=$(cmake -E tar tf "$zip" | sed -n 's|^[^/]*/||; /[^/]$/p' | sort)
-    wanted=$(printf '%s\n' bin/evaluate.exe share/doc/evaluate/LICENSE share/doc/evaluate/README.md)
+    wanted=$(printf '%s\n' bin/evaluate.dll bin/evaluate.exe include/evaluate_api.h include/evaluate_c.h \
+        lib/evaluate.def lib/libevaluate.dll.a share/doc/evaluate/LICENSE share/doc/evaluate/README.md)
     [ "$contents" = "$wanted" ] || fail "$zip holds $(echo $contents), not $(echo $wanted)"
     mkdir "$scratch/zip"
     (cd "$scratch/zip" && cmake -E tar xf "$zip")
-    writes_the_line "$(echo "$scratch"/zip/evaluate-*)/bin/evaluate.exe" "$wine" '\r\n'
+    unpacked=$(echo "$scratch"/zip/evaluate-*)
+    writes_the_line "$unpacked/bin/evaluate.exe" "$wine" '\r\n'
+
+    # The DLL loads where there are only the system's DLLs, exports the C
+    # calls alone, and carries the version in its resources.
+    dll=$unpacked/bin/evaluate.dll
+    cmake -D OBJDUMP=x86_64-w64-mingw32-objdump -D PROGRAM="$dll" \
+        -P "$source/tests/program/system_dlls_only.cmake" >/dev/null ||
+        fail "$dll imports other DLLs than the system's"
+    exported=$(x86_64-w64-mingw32-objdump -p "$dll" |
+        sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/s/^\t\[ *[0-9]*\] //p')
+    public=$(printf '%s\n' evaluate_evaluation_of evaluate_line evaluate_line_of_value evaluate_value \
+        evaluate_version)
+    [ "$exported" = "$public" ] || fail "$dll exports $(echo $exported), not the C calls"
+    resources=$(x86_64-w64-mingw32-windres -i "$dll" -O rc)
+    for field in "FILEVERSION $(echo "$version" | sed 's/\./, /g'), 0" "VALUE \"FileVersion\", \"$version\"" \
+        "VALUE \"ProductVersion\", \"$version\"" 'VALUE "OriginalFilename", "evaluate.dll"'; do
+        echo "$resources" | grep -qF "$field" || fail "$dll has no $field in its version resource"
+    done
+
+    # A C program built with MinGW against the zip's headers runs under wine
+    # with the DLL beside it, and writes the program's lines: linked with the
+    # import library, as the README's MinGW example is, and with one that
+    # dlltool makes from the definition file, as MSVC's lib makes one.
+    consumer=$scratch/windows_consumer
+    mkdir "$consumer"
+    expected=$(program_lines "$release/evaluate")
+    cp "$dll" "$consumer"
+    x86_64-w64-mingw32-gcc -std=c99 -Wall -Wextra -pedantic -Werror -o "$consumer/consumer_c.exe" \
+        "$source/tests/packages/consumer/consumer_c.c" -I "$unpacked/include" -L "$unpacked/lib" -levaluate ||
+        fail "a C program does not build with MinGW against $zip"
+    x86_64-w64-mingw32-dlltool -d "$unpacked/lib/evaluate.def" -l "$consumer/evaluate.lib" ||
+        fail "dlltool makes no import library of $unpacked/lib/evaluate.def"
+    x86_64-w64-mingw32-gcc -std=c99 -o "$consumer/consumer_def.exe" \
+        "$source/tests/packages/consumer/consumer_c.c" -I "$unpacked/include" "$consumer/evaluate.lib" ||
+        fail "a C program does not link with the import library made of evaluate.def"
+    for program in consumer_c consumer_def; do
+        lines=$(cd "$scratch" && "$wine" "$consumer/$program.exe" inputs/* | tr -d '\r') ||
+            fail "$program.exe exited with $? under wine"
+        [ "$lines" = "$expected" ] || fail "evaluate.dll gives $program.exe other lines than the program"
+    done
+    readme_example c "$consumer/example"
+    x86_64-w64-mingw32-gcc -std=c99 -o "$consumer/example.exe" "$consumer/example.c" \
+        -I "$unpacked/include" -L "$unpacked/lib" -levaluate ||
+        fail "the README's C example does not build with MinGW against $zip"
+    "$wine" "$consumer/example.exe" | tr -d '\r' | cmp -s - "$consumer/example.expected" ||
+        fail "the README's C example prints other lines with evaluate.dll"
 fi
 echo "packages: install tree, Debian and RPM packages, tarball${windows:+ and $(basename "$zip")} hold a working program; the library builds into programs that write its lines; the README's install works; lintian is content; a clone and a tree without git give the same packages${tools_checked:-}${reproduced:-}"

@@ -1,5 +1,6 @@
-# Fails unless the Windows program PROGRAM imports from the system's own DLLs
-# only, those every Windows has: linked statically, it needs no other to start.
+# Fails unless the Windows program or DLL PROGRAM imports from the system's
+# own DLLs only, those every Windows has: linked statically, it needs no other
+# to start.
 # Run with cmake -D OBJDUMP=... -D PROGRAM=... -P.
 cmake_minimum_required(VERSION 3.25)
 set(system_dlls kernel32.dll msvcrt.dll)

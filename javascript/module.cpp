@@ -1,7 +1,9 @@
-// page.cpp -- the page's one call into the evaluator: the line, the value and
-// the explanation of an input's bytes, as JSON for the page's script.
+// module.cpp -- what the npm package's script calls in the evaluator, beside
+// the C interface: an evaluation with where it ended, and the line, the value
+// and the explanation of an input's bytes as JSON, which the page shows.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -65,6 +67,16 @@ std::string json_of(const explanation& e)
 }
 
 }  // namespace
+
+// Returns the value, and writes the bytes the expression took and what ended
+// it (evaluate::ending, as a number) to where[0] and where[1].
+extern "C" double evaluation_of_bytes(const char* bytes, std::size_t size, std::uint32_t* where)
+{
+    const evaluate::evaluation e = evaluate::evaluation_of(std::string_view(bytes, size));
+    where[0] = static_cast<std::uint32_t>(e.length);
+    where[1] = static_cast<std::uint32_t>(e.ending);
+    return e.value;
+}
 
 // Returns the JSON in memory from malloc, which the caller frees; a null
 // pointer where there is no memory for it.
