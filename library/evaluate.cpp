@@ -120,6 +120,12 @@ explanation input_file::explained()
     return through_file_buffer([this](std::span<char> buffer) { return explain(bytes, buffer); });
 }
 
+expression_end read_to_end(byte_source& source)
+{
+    return through_file_buffer(
+        [&source](std::span<char> buffer) { return evaluate_to_end(source, buffer); });
+}
+
 // Reads the bytes as the program reads its file, through the same buffer.
 explanation explain(std::string_view input)
 {
