@@ -35,11 +35,12 @@ def test_the_readme_example_and_the_package_pass_mypy(tmp_path, strictness):
     pytest.importorskip("mypy", reason="this Python has no mypy")
     example = tmp_path / "example.py"
     example.write_text(EXAMPLE)
-    result = subprocess.run(
-        [sys.executable, "-m", "mypy", *strictness, "--cache-dir", str(tmp_path / "cache"),
-         str(example), "-p", "x87eval"],
-        capture_output=True,
-        text=True,
-        cwd=tmp_path,
-    )
-    assert result.returncode == 0, result.stdout + result.stderr
+    for checked in [str(example)], ["-p", "x87eval"]:
+        result = subprocess.run(
+            [sys.executable, "-m", "mypy", *strictness, "--cache-dir", str(tmp_path / "cache"),
+             *checked],
+            capture_output=True,
+            text=True,
+            cwd=tmp_path,
+        )
+        assert result.returncode == 0, result.stdout + result.stderr
