@@ -273,7 +273,8 @@ for package in evaluate evaluate-libs evaluate-devel python3-x87eval; do
     [ -z "$debian" ] || fail "$rpm holds files of Debian's layout: $debian"
     directories=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
         sed -n 's/^d[^ ]* //p' |
-        grep -v -e '/evaluate$' -e '/evaluate-libs$' -e '/evaluate-devel$' -e '/python3-x87eval$' || true)
+        grep -v -e '/evaluate$' -e '/evaluate-libs$' -e '/evaluate-devel$' -e '/python3-x87eval$' \
+            -e '/site-packages/x87eval$' || true)
     [ -z "$directories" ] || fail "$rpm owns directories not its own: $directories"
     changelog=$(rpm -qp --changelog "$rpm" 2>/dev/null | head -1)
     case $changelog in
