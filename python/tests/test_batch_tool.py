@@ -122,6 +122,22 @@ def test_a_pipe_that_never_ends_is_read_only_until_its_expression_does(tmp_path)
     assert not thread.is_alive()
 
 
+def test_an_interrupt_ends_it_while_it_waits_for_a_pipe(tmp_path):
+    fifo = tmp_path / "fifo"
+    os.mkfifo(fifo)
+    tool = subprocess.Popen(
+        [sys.executable, "-m", "x87eval", fifo], stdout=subprocess.PIPE, stderr=subprocess.PIPE
+    )
+    try:
+        # Opens the pipe as a writer only once the tool has, then waits.
+        with open(fifo, "wb"):
+            tool.send_signal(signal.SIGINT)
+            assert tool.wait(timeout=30) == -signal.SIGINT
+    finally:
+        tool.kill()
+        tool.communicate()
+
+
 def test_reads_standard_input_for_a_dash(files):
     result = run(files[0], "-", input=b"2+3\n")
     assert result.returncode == 0

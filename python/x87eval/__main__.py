@@ -117,7 +117,9 @@ def main(argv: list[str] | None = None) -> int:
     written, else 0."""
     arguments = arguments_of(argv)
     # Ends at once, and quietly, where the reader of the lines has gone, as
-    # the tools of a pipeline do.
+    # the tools of a pipeline do; and at an interrupt, also while the library
+    # waits for a pipe, whose read goes on after any signal Python catches.
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
     if hasattr(signal, "SIGPIPE"):
         signal.signal(signal.SIGPIPE, signal.SIG_DFL)
     try:
