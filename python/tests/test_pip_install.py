@@ -38,10 +38,15 @@ def clean_clone(tmp_path: Path) -> Path:
     """Clones the commit the source tree is at."""
     if shutil.which("git") is None or not (SOURCE / ".git").exists():
         pytest.skip("the source tree is not a git clone")
-    head = run(["git", "-C", SOURCE, "rev-parse", "HEAD"]).stdout.strip()
+    # Git refuses a tree another user owns, as root building a user's clone.
+    head = subprocess.run(
+        ["git", "-C", str(SOURCE), "rev-parse", "HEAD"], capture_output=True, text=True
+    )
+    if head.returncode != 0:
+        pytest.skip(f"git cannot read the source tree: {head.stderr.strip()}")
     clone = tmp_path / "clone"
     run(["git", "clone", "--quiet", "--no-checkout", SOURCE, clone])
-    run(["git", "-C", clone, "checkout", "--quiet", "--detach", head])
+    run(["git", "-C", clone, "checkout", "--quiet", "--detach", head.stdout.strip()])
     return clone
 
 
