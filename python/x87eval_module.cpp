@@ -6,11 +6,11 @@
 #include <evaluate_c.h>
 #include <pybind11/pybind11.h>
 
-#include "library/file_evaluation.h"
-
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "library/file_evaluation.h"
 
 namespace py = pybind11;
 
