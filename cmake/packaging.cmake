@@ -181,10 +181,11 @@ the C header evaluate_c.h, the static library, the shared library's link
 name, a CMake package (find_package(evaluate), target evaluate::evaluate)
 and a pkg-config file (evaluate).")
 set(CPACK_COMPONENT_PYTHON_DESCRIPTION
-    "The evaluator of the evaluate program as the Python 3 module evaluate:
-evaluate.value(), evaluate.line() and evaluate.evaluation_of() of bytes or a
-str, the same to the last bit on every machine, and python3 -m evaluate
-FILE..., which prints the line the program writes for each file.")
+    "The evaluator of the evaluate program as the Python 3 module x87eval:
+x87eval.value(), x87eval.line() and x87eval.evaluation_of() of bytes or a
+str, the same to the last bit on every machine, and python3 -m x87eval
+FILE..., which prints the line the program writes for each file, one line
+per file, in order.")
 foreach(part ${package_parts})
     string(TOUPPER ${part} PART)
     set(CPACK_DEBIAN_${PART}_DESCRIPTION "${summary_${part}}\n${CPACK_COMPONENT_${PART}_DESCRIPTION}")

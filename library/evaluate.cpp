@@ -118,6 +118,12 @@ explanation input_file::explained()
     });
 }
 
+expression_end read_to_end(byte_source& source)
+{
+    return through_file_buffer(
+        [&source](std::span<char> buffer) { return evaluate_to_end(source, buffer); });
+}
+
 // Reads the bytes as the program reads its file, through the same buffer.
 explanation explain(std::string_view input)
 {

@@ -43,6 +43,11 @@ private:
     file_bytes bytes;
 };
 
+// Evaluates the expression that a source's bytes begin with, read through
+// the buffer the program's input file is read through, and tells where it
+// ended.
+expression_end read_to_end(byte_source& source);
+
 // Returns the value of the expression in a file holding these bytes, streamed
 // through a buffer of buffer_size bytes, at least text_input::smallest_buffer:
 // the smaller the buffer, the more places its refills fall in.

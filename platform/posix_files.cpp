@@ -41,9 +41,10 @@ std::size_t binary_file::read(char* into, std::size_t size)
 {
     for (;;) {
         ssize_t n = ::read(static_cast<int>(handle), into, size);
+        failed = n < 0 && errno != EINTR;
         if (n >= 0)
             return static_cast<std::size_t>(n);
-        if (errno != EINTR)
+        if (failed)
             return 0;
     }
 }

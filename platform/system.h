@@ -34,6 +34,10 @@ public:
     // or where the file is not open.
     std::size_t read(char* into, std::size_t size);
 
+    // Tests whether the last read failed, as reading a directory does, where
+    // it returned 0: last_error_text() then tells why.
+    bool read_failed() const { return failed; }
+
     // Writes all size bytes; returns false on an error, after which part may
     // be written.
     bool write(const char* from, std::size_t size);
@@ -49,6 +53,7 @@ private:
     explicit binary_file(std::intptr_t handle) : handle(handle) {}
 
     std::intptr_t handle;
+    bool failed = false;
 };
 
 // Ends a line of a text file here: CR LF on Windows, LF elsewhere.

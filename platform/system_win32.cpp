@@ -87,9 +87,10 @@ std::size_t binary_file::read(char* into, std::size_t size)
 {
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min(size, largest_transfer));
-    if (!ReadFile(handle_of(handle), into, wanted, &got, nullptr))
-        return 0;
-    return got;
+    // A pipe whose writer has closed it has ended, not failed.
+    failed = !ReadFile(handle_of(handle), into, wanted, &got, nullptr) &&
+             GetLastError() != ERROR_BROKEN_PIPE;
+    return failed ? 0 : got;
 }
 
 // Rewinds only a file on a disk: for a pipe or a console the outcome of

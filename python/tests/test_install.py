@@ -13,9 +13,9 @@ import pytest
 PACKAGE_FILES = {
     "__init__.py",
     "__main__.py",
-    "_evaluate.pyi",
+    "_x87eval.pyi",
     "py.typed",
-    "_evaluate" + sysconfig.get_config_var("EXT_SUFFIX"),
+    "_x87eval" + sysconfig.get_config_var("EXT_SUFFIX"),
 }
 
 
@@ -31,10 +31,10 @@ def install(prefix: Path, **environment: str) -> None:
 
 def runs_from(package: Path, path: list[str], **environment: str) -> None:
     """Checks that Python, with this path, imports the package from there and
-    that python3 -m evaluate runs, started in a directory of its own."""
+    that python3 -m x87eval runs, started in a directory of its own."""
     environment = {**os.environ, **environment, "PYTHONPATH": os.pathsep.join(path)}
     found = subprocess.run(
-        [sys.executable, "-c", "import evaluate; print(evaluate.__file__)"],
+        [sys.executable, "-c", "import x87eval; print(x87eval.__file__)"],
         capture_output=True,
         text=True,
         env=environment,
@@ -42,7 +42,7 @@ def runs_from(package: Path, path: list[str], **environment: str) -> None:
     )
     assert found.stdout == f"{package / '__init__.py'}\n", found.stderr
     result = subprocess.run(
-        [sys.executable, "-m", "evaluate", "-"],
+        [sys.executable, "-m", "x87eval", "-"],
         input="2+3*4",
         capture_output=True,
         text=True,
@@ -61,7 +61,7 @@ def test_under_a_system_prefix_where_this_python_looks(tmp_path, prefix):
         capture_output=True,
         text=True,
     ).stdout.split()
-    packages = [tmp_path / site_dir.lstrip("/") / "evaluate" for site_dir in site_dirs]
+    packages = [tmp_path / site_dir.lstrip("/") / "x87eval" for site_dir in site_dirs]
     installed = [package for package in packages if package.exists()]
     assert len(installed) == 1 and str(installed[0]).startswith(f"{tmp_path}{prefix}/lib/")
     assert {path.name for path in installed[0].iterdir()} == PACKAGE_FILES
@@ -76,6 +76,6 @@ def test_under_home_local_into_the_users_site_directory(tmp_path):
         text=True,
         env={**os.environ, "HOME": str(tmp_path)},
     ).stdout.strip()
-    package = Path(user_site) / "evaluate"
+    package = Path(user_site) / "x87eval"
     assert {path.name for path in package.iterdir()} == PACKAGE_FILES
     runs_from(package, [], HOME=str(tmp_path))

@@ -1,4 +1,4 @@
-# test_module.py -- the evaluate module as its callers meet it: the lines of
+# test_module.py -- the x87eval module as its callers meet it: the lines of
 # the black-box tests' table and of the recorded fuzz seeds, where an
 # expression ended, str against bytes, lines of values, refused types, and
 # many threads at once, with the GIL released on long input.
@@ -16,8 +16,8 @@ from pathlib import Path
 
 import pytest
 
-import evaluate
-from evaluate import Ending
+import x87eval
+from x87eval import Ending
 
 SOURCE = Path(__file__).resolve().parents[2]
 BLACK_BOX_TABLE = SOURCE / "tests" / "program" / "evaluate_test.cpp"
@@ -114,16 +114,16 @@ def test_reads_the_whole_black_box_table():
 
 @pytest.mark.parametrize("data, line", TABLE, ids=[repr(d[:30]) for d, _ in TABLE])
 def test_gives_the_programs_line(data, line):
-    assert evaluate.line(data) == line
-    assert evaluate.line(bytearray(data)) == line
-    assert evaluate.line(memoryview(data)) == line
-    assert evaluate.line(evaluate.value(data)) == line
-    assert bits(evaluate.evaluation_of(data).value) == bits(evaluate.value(data))
+    assert x87eval.line(data) == line
+    assert x87eval.line(bytearray(data)) == line
+    assert x87eval.line(memoryview(data)) == line
+    assert x87eval.line(x87eval.value(data)) == line
+    assert bits(x87eval.evaluation_of(data).value) == bits(x87eval.value(data))
 
 
 @pytest.mark.parametrize("name, data, line", SEEDS, ids=[name for name, _, _ in SEEDS])
 def test_gives_the_recorded_line_of_each_fuzz_seed(name, data, line):
-    assert evaluate.line(data) == line
+    assert x87eval.line(data) == line
 
 
 # The README's surprises, and where each ends: length counts the bytes taken,
@@ -146,17 +146,17 @@ def test_gives_the_recorded_line_of_each_fuzz_seed(name, data, line):
     ],
 )
 def test_tells_where_the_expression_ended(data, value, length, ending):
-    evaluation = evaluate.evaluation_of(data)
+    evaluation = x87eval.evaluation_of(data)
     assert (evaluation.value, evaluation.length, evaluation.ending) == (value, length, ending)
-    assert evaluate.value(data) == value
+    assert x87eval.value(data) == value
     assert repr(evaluation) == f"Evaluation(value={value!r}, length={length}, ending={ending})"
 
 
 def test_a_bracket_beyond_the_nesting_limit_gives_the_indefinite_nan():
-    evaluation = evaluate.evaluation_of(b"(" * 1_000_001 + b"1")
+    evaluation = x87eval.evaluation_of(b"(" * 1_000_001 + b"1")
     assert evaluation.ending == Ending.NESTING_LIMIT
-    assert bits(evaluation.value) == bits(evaluate.value("0/0"))
-    assert evaluate.line(b"(" * 1_000_000 + b"7") == "7.00000000000000E+0000"
+    assert bits(evaluation.value) == bits(x87eval.value("0/0"))
+    assert x87eval.line(b"(" * 1_000_000 + b"7") == "7.00000000000000E+0000"
 
 
 def test_the_ending_is_named_as_in_the_library():
@@ -182,27 +182,27 @@ def test_the_ending_is_named_as_in_the_library():
     ],
 )
 def test_reads_a_str_as_its_utf8_bytes(text, value, length):
-    evaluation = evaluate.evaluation_of(text)
+    evaluation = x87eval.evaluation_of(text)
     assert (evaluation.value, evaluation.length) == (value, length)
-    assert evaluate.value(text) == evaluate.value(text.encode()) == value
-    assert evaluate.line(text) == evaluate.line(text.encode())
+    assert x87eval.value(text) == x87eval.value(text.encode()) == value
+    assert x87eval.line(text) == x87eval.line(text.encode())
 
 
 def test_utf8_is_not_latin1():
-    assert evaluate.value("(2é+1)".encode("latin-1")) == 3.0
-    assert evaluate.value("(2é+1)") == 2.0
+    assert x87eval.value("(2é+1)".encode("latin-1")) == 3.0
+    assert x87eval.value("(2é+1)") == 2.0
 
 
 def test_a_str_that_has_no_utf8_is_refused():
     with pytest.raises(UnicodeEncodeError):
-        evaluate.value("2+\ud800")
+        x87eval.value("2+\ud800")
 
 
 def test_reads_a_buffer_as_its_bytes():
-    assert evaluate.value(memoryview(b"912345")[1:4]) == 123.0
-    assert evaluate.value(bytearray(b"7*6")) == 42.0
+    assert x87eval.value(memoryview(b"912345")[1:4]) == 123.0
+    assert x87eval.value(bytearray(b"7*6")) == 42.0
     with pytest.raises(BufferError):
-        evaluate.value(memoryview(b"1+2+3")[::2])
+        x87eval.value(memoryview(b"1+2+3")[::2])
 
 
 @pytest.mark.parametrize(
@@ -224,22 +224,22 @@ def test_reads_a_buffer_as_its_bytes():
     ],
 )
 def test_gives_the_line_of_a_value(number, line):
-    assert evaluate.line(number) == line
+    assert x87eval.line(number) == line
 
 
 def test_an_int_too_large_for_a_float_is_refused():
     with pytest.raises(OverflowError):
-        evaluate.line(10**400)
+        x87eval.line(10**400)
 
 
-@pytest.mark.parametrize("call", [evaluate.value, evaluate.evaluation_of, evaluate.line])
+@pytest.mark.parametrize("call", [x87eval.value, x87eval.evaluation_of, x87eval.line])
 @pytest.mark.parametrize("data", [None, [50, 43, 51], 1j, object()])
 def test_refuses_what_is_neither_input_nor_number(call, data):
     with pytest.raises(TypeError, match=r"takes .* not '"):
         call(data)
 
 
-@pytest.mark.parametrize("call", [evaluate.value, evaluate.evaluation_of])
+@pytest.mark.parametrize("call", [x87eval.value, x87eval.evaluation_of])
 @pytest.mark.parametrize("number", [5, 2.5, True])
 def test_value_of_a_number_is_refused(call, number):
     with pytest.raises(TypeError):
@@ -248,20 +248,20 @@ def test_value_of_a_number_is_refused(call, number):
 
 def test_evaluation_is_made_by_the_library_only():
     with pytest.raises(TypeError):
-        evaluate.Evaluation()
+        x87eval.Evaluation()
     with pytest.raises(AttributeError):
-        evaluate.evaluation_of("1").value = 2.0
+        x87eval.evaluation_of("1").value = 2.0
 
 
 def test_says_its_version_and_signatures():
     import inspect
 
-    assert re.fullmatch(r"\d+\.\d+\.\d+", evaluate.__version__)
-    for call in (evaluate.value, evaluate.evaluation_of, evaluate.line):
+    assert re.fullmatch(r"\d+\.\d+\.\d+", x87eval.__version__)
+    for call in (x87eval.value, x87eval.evaluation_of, x87eval.line):
         assert str(inspect.signature(call)) == "(data, /)"
-    assert "UTF-8" in evaluate.value.__doc__ and "UTF-8" in evaluate.line.__doc__
-    assert "UTF-8" in evaluate.Evaluation.length.__doc__
-    assert (Path(evaluate.__file__).parent / "py.typed").exists()
+    assert "UTF-8" in x87eval.value.__doc__ and "UTF-8" in x87eval.line.__doc__
+    assert "UTF-8" in x87eval.Evaluation.length.__doc__
+    assert (Path(x87eval.__file__).parent / "py.typed").exists()
 
 
 # Long enough to be evaluated without the GIL: a flat expression of a few MB.
@@ -270,9 +270,9 @@ LONG = b"1+2*3-4/5+" * 400_000 + b"1"
 
 def test_threads_get_the_lines_one_thread_gets():
     inputs = [data for data, _ in TABLE] + [LONG, b"(" * 200_000 + LONG]
-    alone = [evaluate.line(data) for data in inputs]
+    alone = [x87eval.line(data) for data in inputs]
     with ThreadPoolExecutor(max_workers=8) as pool:
-        together = list(pool.map(lambda _: [evaluate.line(data) for data in inputs], range(16)))
+        together = list(pool.map(lambda _: [x87eval.line(data) for data in inputs], range(16)))
     assert together == [alone] * 16
 
 
@@ -314,14 +314,14 @@ def calls_while_counting(call, data, times):
     return moved
 
 
-@pytest.mark.parametrize("call", [evaluate.value, evaluate.evaluation_of, evaluate.line])
+@pytest.mark.parametrize("call", [x87eval.value, x87eval.evaluation_of, x87eval.line])
 def test_long_input_releases_the_gil(call):
     assert calls_while_counting(call, LONG, 20) > 0
     assert calls_while_counting(call, LONG.decode(), 20) > 0
 
 
 def test_short_input_keeps_the_gil():
-    assert calls_while_counting(evaluate.line, b"1+2*3-4/5+" * 100, 2000) == 0
+    assert calls_while_counting(x87eval.line, b"1+2*3-4/5+" * 100, 2000) == 0
 
 
 def test_a_bytearray_changed_meanwhile_is_read_as_it_was():
@@ -335,7 +335,7 @@ def test_a_bytearray_changed_meanwhile_is_read_as_it_was():
 
     def run() -> None:
         for _ in range(40):
-            lines.append(evaluate.line(data))
+            lines.append(x87eval.line(data))
         done.set()
 
     with SwitchesOnlyWhereReleased():
@@ -345,4 +345,20 @@ def test_a_bytearray_changed_meanwhile_is_read_as_it_was():
             data[:] = twos if len(data) == len(ones) else ones
             time.sleep(1e-4)
         thread.join()
-    assert set(lines) <= {evaluate.line(ones), evaluate.line(twos)}
+    assert set(lines) <= {x87eval.line(ones), x87eval.line(twos)}
+
+
+def test_a_str_is_always_an_input_even_for_line():
+    # float("1e5") would be 100000.0; as an input.txt, the "e" ends it.
+    assert x87eval.line("1e5") == "1.00000000000000E+0000"
+    assert x87eval.line(1e5) == "1.00000000000000E+0005"
+    assert "always an input" in x87eval.line.__doc__
+
+
+def test_help_on_the_ending_describes_each_member():
+    import pydoc
+
+    text = pydoc.render_doc(Ending, renderer=pydoc.plaintext)
+    assert "What ended an expression." in text
+    for name in Ending.__members__:
+        assert f"{name} : " in text

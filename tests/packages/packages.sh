@@ -186,10 +186,10 @@ check_library() {
 
     # The Python package, where the system's Python finds it in this tree:
     # its batch tool and the README's example.
-    module=$(find "$tree" -path '*-packages/evaluate/__init__.py')
-    [ -n "$module" ] || fail "$tree has no Python package evaluate"
+    module=$(find "$tree" -path '*-packages/x87eval/__init__.py')
+    [ -n "$module" ] || fail "$tree has no Python package x87eval"
     python_path=$(dirname "$(dirname "$module")")
-    [ "$(cd "$scratch" && PYTHONPATH=$python_path /usr/bin/python3 -m evaluate inputs/*)" = "$expected" ] ||
+    [ "$(cd "$scratch" && PYTHONPATH=$python_path /usr/bin/python3 -m x87eval inputs/*)" = "$expected" ] ||
         fail "the Python package in $tree gives other lines than the program"
     readme_example python "$build/python_example"
     (cd "$scratch" && PYTHONPATH=$python_path /usr/bin/python3 "$build/python_example.python") |
@@ -220,7 +220,7 @@ arch=$(dpkg --print-architecture)
 # The program, the shared library, the development package and the Python
 # package, each of its own name, version and architecture, unpacked into one
 # tree as all installed would be.
-debs="evaluate libevaluate1 libevaluate-dev python3-evaluate"
+debs="evaluate libevaluate1 libevaluate-dev python3-x87eval"
 for package in $debs; do
     deb=$release/${package}_${version}_$arch.deb
     [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not named $package"
@@ -239,13 +239,13 @@ dpkg-deb -I "$release/libevaluate1_${version}_$arch.deb" shlibs | grep -qx "libe
 # module the Python it was built for, which compiles its files.
 python_version=$(/usr/bin/python3 -c 'import sys; print("%d.%d" % sys.version_info[:2])')
 for needs in "libevaluate-dev libevaluate1 (= $version)" "libevaluate1 libstdc++6" \
-    "python3-evaluate libstdc++6" "python3-evaluate python3 (>= $python_version~)"; do
+    "python3-x87eval libstdc++6" "python3-x87eval python3 (>= $python_version~)"; do
     package=${needs%% *}
     dpkg-deb -f "$release/${package}_${version}_$arch.deb" Depends | grep -qF "${needs#* }" ||
         fail "$package does not depend on ${needs#* }"
 done
-dpkg-deb -I "$release/python3-evaluate_${version}_$arch.deb" postinst | grep -q 'py3compile -p python3-evaluate' ||
-    fail "python3-evaluate does not compile its Python files when it is installed"
+dpkg-deb -I "$release/python3-x87eval_${version}_$arch.deb" postinst | grep -q 'py3compile -p python3-x87eval' ||
+    fail "python3-x87eval does not compile its Python files when it is installed"
 check_tree "$scratch/deb/usr" share/doc/evaluate/README.md share/doc/evaluate/LICENSE \
     share/lintian/overrides/evaluate share/lintian/overrides/libevaluate1 \
     $(for package in $debs; do echo share/doc/$package/copyright share/doc/$package/changelog.gz; done)
@@ -262,7 +262,7 @@ lintian --fail-on error,warning $(for package in $debs; do echo "$release/${pack
 rpm_libdir=$(rpm --eval %_libdir)
 maintainer=$(sed -n 's/^ -- \(.*>\)  .*/\1/p' "$source/doc/changelog" | head -1)
 build_time=${SOURCE_DATE_EPOCH:-$(date -d "$(sed -n 's/^ -- .*>  //p' "$source/doc/changelog" | head -1)" +%s)}
-for package in evaluate evaluate-libs evaluate-devel python3-evaluate; do
+for package in evaluate evaluate-libs evaluate-devel python3-x87eval; do
     rpm=$(ls "$release/$package-$version"-*.rpm)
     files=$(rpm -qlp "$rpm" 2>/dev/null)
     case $package in
@@ -270,8 +270,8 @@ for package in evaluate evaluate-libs evaluate-devel python3-evaluate; do
             /usr/share/doc/evaluate/README.md /usr/share/licenses/evaluate/LICENSE" ;;
         evaluate-libs) wanted="$rpm_libdir/libevaluate.so.1 $rpm_libdir/libevaluate.so.$version
             /usr/share/licenses/evaluate-libs/LICENSE" ;;
-        python3-evaluate) wanted="$rpm_libdir/$(/usr/bin/python3 -c 'import sys; print("python%d.%d" % sys.version_info[:2])')/site-packages/evaluate/__init__.py
-            /usr/share/licenses/python3-evaluate/LICENSE" ;;
+        python3-x87eval) wanted="$rpm_libdir/$(/usr/bin/python3 -c 'import sys; print("python%d.%d" % sys.version_info[:2])')/site-packages/x87eval/__init__.py
+            /usr/share/licenses/python3-x87eval/LICENSE" ;;
         *) wanted="/usr/include/evaluate.h /usr/include/evaluate_c.h /usr/include/evaluate_api.h
             $rpm_libdir/libevaluate.a $rpm_libdir/libevaluate.so
             $rpm_libdir/cmake/evaluate/evaluate-config.cmake $rpm_libdir/pkgconfig/evaluate.pc
@@ -285,7 +285,8 @@ for package in evaluate evaluate-libs evaluate-devel python3-evaluate; do
     [ -z "$debian" ] || fail "$rpm holds files of Debian's layout: $debian"
     directories=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
         sed -n 's/^d[^ ]* //p' |
-        grep -v -e '/evaluate$' -e '/evaluate-libs$' -e '/evaluate-devel$' -e '/python3-evaluate$' || true)
+        grep -v -e '/evaluate$' -e '/evaluate-libs$' -e '/evaluate-devel$' -e '/python3-x87eval$' \
+            -e '/site-packages/x87eval$' || true)
     [ -z "$directories" ] || fail "$rpm owns directories not its own: $directories"
     changelog=$(rpm -qp --changelog "$rpm" 2>/dev/null | head -1)
     case $changelog in
@@ -299,7 +300,7 @@ for package in evaluate evaluate-libs evaluate-devel python3-evaluate; do
     case $package in
         evaluate-libs) needed="libstdc++.so.6()" ;;
         evaluate-devel) needed="evaluate-libs = $version" ;;
-        python3-evaluate) needed="python(abi) = $python_version" ;;
+        python3-x87eval) needed="python(abi) = $python_version" ;;
         *) needed="" ;;
     esac
     [ -z "$needed" ] || echo "$requires" | grep -qF "$needed" || fail "$rpm does not require $needed"

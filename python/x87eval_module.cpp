@@ -1,5 +1,6 @@
-// evaluate_module.cpp -- the Python extension evaluate._evaluate: the
-// library's calls for str and bytes-like input, the GIL released on long input.
+// x87eval_module.cpp -- the Python extension x87eval._x87eval: the library's
+// calls for str and bytes-like input, the GIL released on long input; and a
+// file evaluated as the program reads its input file, for the command.
 
 #include <evaluate.h>
 #include <evaluate_c.h>
@@ -8,6 +9,8 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "library/file_evaluation.h"
 
 namespace py = pybind11;
 
@@ -119,6 +122,26 @@ std::string line_of(py::handle data)
     return evaluate::line(value);
 }
 
+// Evaluates the file at a path, given as the bytes os.fsencode() makes of it,
+// without the GIL: the file may be a pipe that makes the call wait. Returns
+// the evaluation, and the system's words for why the file could not be read,
+// or None.
+py::tuple evaluation_of_file(const py::bytes& path)
+{
+    const std::string name = path;
+    if (name.find('\0') != std::string::npos)
+        throw py::value_error("embedded null byte");
+    evaluate::detail::file_evaluation evaluated;
+    {
+        const py::gil_scoped_release released;
+        evaluated = evaluate::detail::evaluation_of_file(name.c_str());
+    }
+    py::object error = py::none();
+    if (!evaluated.error.empty())
+        error = py::str(evaluated.error);
+    return py::make_tuple(evaluated.result, error);
+}
+
 py::str repr_of(const evaluate::evaluation& e)
 {
     return py::str("Evaluation(value={}, length={}, ending={})")
@@ -127,7 +150,7 @@ py::str repr_of(const evaluate::evaluation& e)
 
 }  // namespace
 
-PYBIND11_MODULE(_evaluate, module)
+PYBIND11_MODULE(_x87eval, module)
 {
     // Writes each call's signature at the head of its docstring, in the form
     // inspect.signature() and help() read, in place of pybind11's, which
@@ -146,7 +169,8 @@ PYBIND11_MODULE(_evaluate, module)
         "but bytes, such as a bytearray, so that another thread may change it.";
     module.attr("__version__") = evaluate_version();
 
-    py::enum_<evaluate::ending>(module, "Ending", "What ended an expression.")
+    py::enum_<evaluate::ending> ending(module, "Ending", "What ended an expression.");
+    ending
         .value("CHARACTER",
                evaluate::ending::character,
                "A character that no rule takes after an operand, the byte at length.")
@@ -162,6 +186,14 @@ PYBIND11_MODULE(_evaluate, module)
         .value("NESTING_LIMIT",
                evaluate::ending::nesting_limit,
                "An opening bracket beyond the nesting limit: the value is NaN.");
+    // Keeps the docstring, which lists each member's, in the class as a str:
+    // help() reads the class's own __doc__ and takes pybind11's property that
+    // makes it for none.
+    auto* const ending_type = reinterpret_cast<PyTypeObject*>(ending.ptr());
+    const py::str ending_doc = ending.attr("__doc__");
+    if (PyDict_SetItemString(ending_type->tp_dict, "__doc__", ending_doc.ptr()) != 0)
+        throw py::error_already_set();
+    PyType_Modified(ending_type);
 
     py::class_<evaluate::evaluation>(
         module,
@@ -208,8 +240,20 @@ PYBIND11_MODULE(_evaluate, module)
                "line(data, /)\n--\n\n"
                "Return the line the evaluate program writes, without its line end.\n"
                "\n"
-               "For a number (a float, or an int or anything float() takes), the line\n"
-               "of that value: line(14.0) is '1.40000000000000E+0001'. For a bytes-like\n"
-               "object as given, or a str encoded as UTF-8, the line of its value:\n"
-               "the line the program writes for an input.txt holding those bytes.");
+               "For a number (a float, an int, or any other type that float() converts\n"
+               "by its __float__ or __index__), the line of that value: line(14.0) is\n"
+               "'1.40000000000000E+0001'. For a bytes-like object as given, or a str\n"
+               "encoded as UTF-8, the line the program writes for an input.txt holding\n"
+               "those bytes: a str is always an input, never a number to convert, so\n"
+               "line('1e5') is the line of 1, the expression ending at the 'e'.");
+
+    module.def("_evaluation_of_file",
+               &evaluation_of_file,
+               py::arg("path"),
+               py::pos_only(),
+               "_evaluation_of_file(path, /)\n--\n\n"
+               "Return (Evaluation, error) for the file at path, a bytes path, read as\n"
+               "the program reads input.txt: only until the expression ends. error is\n"
+               "the system's words for why the file could not be opened or read, which\n"
+               "then reads as empty from there on, or None.");
 }

@@ -1,9 +1,11 @@
-# _evaluate.pyi -- the types of the extension evaluate._evaluate, which the
-# evaluate package re-exports.
+# _x87eval.pyi -- the types of the extension x87eval._x87eval, which the
+# x87eval package re-exports.
 """The value of an arithmetic expression and the line the evaluate program
 writes for it, the same to the last bit on every machine."""
 
 from typing import ClassVar, SupportsFloat, SupportsIndex, final, overload
+
+__all__ = ["Ending", "Evaluation", "__version__", "evaluation_of", "line", "value"]
 
 # A str is encoded as UTF-8; any other input is a C-contiguous buffer's bytes.
 _Input = str | bytes | bytearray | memoryview
@@ -57,9 +59,16 @@ def evaluation_of(data: _Input, /) -> Evaluation:
     """Return value(data), and where the expression ended, from the same evaluation."""
 
 @overload
+def line(data: _Input, /) -> str:
+    """Return the line the evaluate program writes for an input.txt holding data.
+
+    A str is always an input: line("1e5") is the line of 1, the expression
+    ending at the "e"."""
+
+@overload
 def line(data: SupportsFloat | SupportsIndex, /) -> str:
     """Return the line the evaluate program writes for a value, without its line end."""
 
-@overload
-def line(data: _Input, /) -> str:
-    """Return the line the evaluate program writes for an input.txt holding data."""
+def _evaluation_of_file(path: bytes, /) -> tuple[Evaluation, str | None]:
+    """Return the evaluation of the file at path, read as the program reads
+    input.txt, and the system's words for why it could not be read, or None."""
