@@ -120,8 +120,9 @@ explanation input_file::explained()
 
 expression_end read_to_end(byte_source& source)
 {
-    return through_file_buffer(
-        [&source](std::span<char> buffer) { return evaluate_to_end(source, buffer); });
+    return through_file_buffer([&source](std::span<char> buffer, std::span<char>) {
+        return evaluate_to_end(source, buffer);
+    });
 }
 
 // Reads the bytes as the program reads its file, through the same buffer.

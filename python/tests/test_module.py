@@ -20,7 +20,7 @@ import x87eval
 from x87eval import Ending
 
 SOURCE = Path(__file__).resolve().parents[2]
-BLACK_BOX_TABLE = SOURCE / "tests" / "program" / "evaluate_test.cpp"
+BLACK_BOX_TABLE = SOURCE / "tests" / "program" / "line_cases.h"
 RECORDED_LINES = SOURCE / "tests" / "program" / "x86_64_lines.txt"
 FUZZ_CORPUS = SOURCE / "fuzz" / "corpus"
 
