@@ -63,13 +63,13 @@ describe('the nesting limit', () => {
         assert.deepEqual(evaluationOf(`${'('.repeat(1000000)}7`),
             { value: 7, length: 1000001, ending: 'end of input' });
     });
-    test('one more gives the NaN line, ended by that bracket', () => {
+    test('one more gives the NaN line, and reading goes on past it', () => {
         const input = `${'('.repeat(1000001)}7`;
         assert.equal(line(input), nan);
         const e = evaluationOf(input);
         assert.ok(Number.isNaN(e.value));
         assert.deepEqual({ length: e.length, ending: e.ending },
-            { length: 1000000, ending: 'nesting limit' });
+            { length: 1000002, ending: 'nesting limit' });
     });
 });
 
