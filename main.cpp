@@ -39,12 +39,19 @@ constexpr std::string_view usage =
     "\n"
     "The manual: " EVALUATE_MANUAL ".\n";
 
-// Shows text on standard output; returns 0, or 1 where it could not.
-int show(std::string_view text)
+// Shows text on standard output; where it cannot, as where the program was
+// started without one, says why on standard error and returns 1.
+int show(std::string_view text, bool output_open)
 {
-    const bool shown =
-        std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
-    return shown ? 0 : 1;
+    if (!output_open) {
+        std::fputs("evaluate: standard output: not open\n", stderr);
+        return 1;
+    }
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+        std::fflush(stdout) == 0)
+        return 0;
+    std::fprintf(stderr, "evaluate: standard output: %s\n", last_error_text().c_str());
+    return 1;
 }
 
 // Writes the one message and returns the status that tells a script the
@@ -83,9 +90,8 @@ struct result_line {
 
 // Runs as a plain run does, then shows the explanation: also where
 // "output.txt" cannot be written, since the person asked to see why.
-int explained_run()
+int explained_run(bool output_open)
 {
-    open_standard_streams();
     input_file input("input.txt");
     text_output output(output_name);
     const bool opened = output.is_open();
@@ -98,7 +104,7 @@ int explained_run()
     bool told_it = false;
     try {
         if (!e.reason.empty()) {
-            shown = show(told(e, std::string(line.view())));
+            shown = show(told(e, std::string(line.view())), output_open);
             told_it = true;
         }
     } catch (const std::bad_alloc&) {
@@ -117,15 +123,15 @@ int explained_run()
 // and writes its line. The files close in the opposite order.
 int main(int argc, char** argv)
 {
+    const bool output_open = open_standard_streams();
     // Shows help or the version, touching no file; ignores any other argument.
     if (argc == 2 && std::string_view(argv[1]) == "--help")
-        return show(usage);
+        return show(usage, output_open);
     if (argc == 2 && std::string_view(argv[1]) == "--version")
-        return show("evaluate " EVALUATE_VERSION "\n");
+        return show("evaluate " EVALUATE_VERSION "\n", output_open);
     if (argc == 2 && std::string_view(argv[1]) == "--explain")
-        return explained_run();
+        return explained_run(output_open);
 
-    open_standard_streams();
     input_file input("input.txt");
     text_output output(output_name);
     if (!output.is_open())

@@ -49,31 +49,59 @@ namespace
 // The plain evaluations trace nothing, in no bytes and no instructions;
 // traced ones tell an expression_trace what brackets and operands they met.
 struct no_trace {
-    void operand(std::uint64_t, bool) {}
+    void bracket(std::uint64_t) {}
+    void number(std::uint64_t, const char*) {}
     void opened(std::size_t) {}
-    void closed(std::uint64_t, int) {}
+    void closed(std::uint64_t, int, std::uint64_t) {}
     void refused(std::uint64_t) {}
 };
 
 struct to_trace {
     expression_trace& trace;
 
-    void operand(std::uint64_t at, bool number)
+    void bracket(std::uint64_t at)
     {
         trace.last_operand_at = at;
-        trace.last_operand_is_number = number;
+        trace.last_operand_is_number = false;
+        trace.last_operand_is_empty = false;
+    }
+    // Tells an operand with no digit from the characters the number rule
+    // will take, digits, points and spaces, from `start` on within the
+    // lookahead; one that runs on past it is not told empty.
+    void number(std::uint64_t at, const char* start)
+    {
+        trace.last_operand_at = at;
+        trace.last_operand_is_number = true;
+        std::size_t i = 0;
+        while (i < text_input::lookahead - 1 && (start[i] == ' ' || start[i] == '.')) ++i;
+        const bool empty = i < text_input::lookahead - 1 && !(start[i] >= '0' && start[i] <= '9');
+        trace.last_operand_is_empty = empty;
+        if (!empty)
+            return;
+        if (trace.empty_operand_count < expression_trace::kept)
+            trace.empty_operands[trace.empty_operand_count] = at;
+        ++trace.empty_operand_count;
     }
     void opened(std::size_t open) { trace.deepest = std::max(trace.deepest, open); }
-    void closed(std::uint64_t at, int character)
+    void closed(std::uint64_t at, int character, std::uint64_t end)
     {
+        const bool after_a_closing = trace.last_closed_end == at;
+        const expression_trace::stand_in stand_in{
+            at,
+            character,
+            after_a_closing ? trace.last_closed_at : expression_trace::nowhere,
+            after_a_closing ? trace.last_closed_by : expression_trace::no_character};
+        trace.last_closed_at = at;
+        trace.last_closed_end = end;
+        trace.last_closed_by = character;
         if (character == ')')
             return;
         if (character == text_input::end_of_file) {
             ++trace.closed_by_end;
             return;
         }
-        if (trace.stand_in_count < expression_trace::stand_ins_kept)
-            trace.stand_ins[trace.stand_in_count] = {at, character};
+        if (trace.stand_in_count < expression_trace::kept)
+            trace.stand_ins[trace.stand_in_count] = stand_in;
         ++trace.stand_in_count;
     }
     void refused(std::uint64_t at)
@@ -170,7 +198,7 @@ expression_end expression(text_input& in, Trace trace)
         double operand;
         if (*at == '(') {
             const std::uint64_t opened_at = in.position();
-            trace.operand(opened_at, false);
+            trace.bracket(opened_at);
             in.skip(1);
             if (brackets.push(total, term, packed(joins, op))) {
                 trace.opened(brackets.depth());
@@ -183,7 +211,7 @@ expression_end expression(text_input& in, Trace trace)
             trace.refused(opened_at);
             operand = default_nan;
         } else {
-            trace.operand(in.position(), true);
+            trace.number(in.position(), at);
             operand = number_at(in, at);
         }
         for (;;) {
@@ -210,7 +238,7 @@ expression_end expression(text_input& in, Trace trace)
                 // Stays in this loop for a number, the hot path.
                 if (*at == '(')
                     break;
-                trace.operand(in.position(), true);
+                trace.number(in.position(), at);
                 operand = number_at(in, at);
                 continue;
             }
@@ -227,7 +255,8 @@ expression_end expression(text_input& in, Trace trace)
             }
             // Takes the next character as the closing bracket, whatever it is.
             const std::uint64_t closed_at = in.position();
-            trace.closed(closed_at, in.get());
+            const int closer = in.get();
+            trace.closed(closed_at, closer, in.position());
             std::uint8_t operators;
             brackets.pop(total, term, operators);
             joins = static_cast<operator_kind>(operators >> 4);

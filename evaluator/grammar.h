@@ -60,22 +60,37 @@ expression_end evaluate_to_end(std::string_view bytes, std::span<char> buffer);
 // bytes, CR LF two of them.
 struct expression_trace {
     static constexpr std::uint64_t nowhere = UINT64_MAX;
-    // A character other than ")" taken as a closing bracket, as get() gave it.
+    static constexpr int no_character = -2;
+    // A character other than ")" taken as a closing bracket, as get() gave
+    // it, and the one that closed the bracket right before it, where that
+    // bracket was its operand.
     struct stand_in {
         std::uint64_t at;
         int character;
+        std::uint64_t after_at = nowhere;
+        int after_character = no_character;
     };
-    // Keeps the first few stand-ins a person reads of, in the trace itself,
-    // so that tracing takes no memory but the evaluation's; counts them all.
-    static constexpr std::size_t stand_ins_kept = 8;
+    // Keeps the first few stand-ins and empty operands a person reads of, in
+    // the trace itself, so that tracing takes no memory but the
+    // evaluation's; counts them all.
+    static constexpr std::size_t kept = 8;
+    static constexpr std::size_t stand_ins_kept = kept;
 
     std::size_t deepest = 0;  // the most brackets open at once
-    std::array<stand_in, stand_ins_kept> stand_ins{};
+    std::array<stand_in, kept> stand_ins{};
     std::uint64_t stand_in_count = 0;
+    // Where operands with no digit began: each is 0, however it ends.
+    std::array<std::uint64_t, kept> empty_operands{};
+    std::uint64_t empty_operand_count = 0;
     std::uint64_t closed_by_end = 0;     // brackets still open where the input ended
     std::uint64_t refused_at = nowhere;  // the first bracket beyond the nesting limit
     std::uint64_t last_operand_at = 0;   // where the last operand read began
     bool last_operand_is_number = true;
+    bool last_operand_is_empty = false;
+    // Where the last closing bracket was taken, and what took it.
+    std::uint64_t last_closed_at = nowhere;
+    std::uint64_t last_closed_end = nowhere;
+    int last_closed_by = no_character;
 };
 
 // Evaluates as evaluate_to_end does, and traces what the evaluation met.

@@ -58,6 +58,8 @@ public:
         }
         return got;
     }
+    read_failure failure() const override { return source.failure(); }
+
     std::string_view bytes() const { return {room.data(), size_kept}; }
     std::uint64_t first_kept() const { return first; }
     // Returns where the last byte other than a space was among those let
@@ -86,6 +88,19 @@ std::string quoted(int character)
 std::string counted(std::uint64_t count, const char* one, const char* many)
 {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+// Tells why the input ended where reading it failed, in the system's words.
+std::string failed_reading(const read_failure& failure)
+{
+    const std::string name = failure.name ? failure.name : "the input";
+    const std::string why = " (" + error_text(failure.error) + ")";
+    if (failure.at_opening)
+        return name + " could not be opened" + why + ", so the program read it as empty";
+    if (failure.after == 0)
+        return name + " could not be read" + why + ", so the program read it as empty";
+    return "reading " + name + " failed after " + counted(failure.after, "byte", "bytes") + why +
+           ", so the program read it as ending there";
 }
 
 // Names a byte as a person counts: the first is byte 1.
@@ -138,9 +153,19 @@ public:
         return quoted(c) + " after an operand: it is no operator, and no rule takes it";
     }
 
-    std::string input_end(const char* what) const
+    // Tests whether character_end(length) already tells of the last operand
+    // as empty: one that ends where the expression did, or spaces before a
+    // bracket.
+    bool tells_of_the_last_operand(std::uint64_t length) const
     {
-        std::string told = what;
+        if (!trace.last_operand_is_number)
+            return false;
+        return trace.last_operand_at == length ||
+               (at(length) == '(' && only_spaces(trace.last_operand_at, length));
+    }
+
+    std::string input_end(std::string told) const
+    {
         if (trace.closed_by_end == 1)
             told += "; it closed the bracket still open";
         else if (trace.closed_by_end > 1)
@@ -249,10 +274,12 @@ explanation explained(const expression_end& end,
 
     std::size_t ended_by = 0;
     std::string reason;
+    bool last_operand_told = false;
     switch (end.ended_by()) {
         case ending::character:
             ended_by = 1;
             reason = tell.character_end(end.length);
+            last_operand_told = tell.tells_of_the_last_operand(end.length);
             break;
         case ending::line_end:
             ended_by = tell.at(end.length) == '\r' ? 2 : 1;
@@ -263,7 +290,8 @@ explanation explained(const expression_end& end,
             reason = tell.input_end("the byte 0x1A, which ends a text-mode file");
             break;
         default:
-            reason = tell.input_end("the end of the input");
+            reason = tell.input_end(tail.failure().error ? failed_reading(tail.failure())
+                                                         : "the end of the input");
     }
     show_end(e, tail.bytes(), tail.first_kept(), ended_by);
 
@@ -274,12 +302,31 @@ explanation explained(const expression_end& end,
     } else {
         e.reason = reason;
     }
+    // The empty operands, but one the reason tells of already, as where
+    // the expression took nothing.
+    std::uint64_t empty = trace.empty_operand_count;
+    if (empty > 0 && trace.last_operand_is_empty && (last_operand_told || end.length == 0))
+        --empty;
+    const std::size_t empty_kept = std::min<std::uint64_t>(empty, trace.empty_operands.size());
+    for (std::size_t i = 0; i < empty_kept; ++i)
+        e.notes.push_back("the operand at " + byte_number(trace.empty_operands[i]) +
+                          " is empty: it has no digit, so it is 0");
+    if (empty > empty_kept)
+        e.notes.push_back("and " + counted(empty - empty_kept, "operand", "operands") +
+                          " more are empty");
     const std::size_t kept = std::min<std::uint64_t>(trace.stand_in_count, trace.stand_ins.size());
-    for (std::size_t i = 0; i < kept; ++i)
-        e.notes.push_back(quoted(trace.stand_ins[i].character) + " at " +
-                          byte_number(trace.stand_ins[i].at) +
-                          " closed a bracket: inside brackets, any character after an operand "
-                          "does");
+    for (std::size_t i = 0; i < kept; ++i) {
+        const expression_trace::stand_in& s = trace.stand_ins[i];
+        std::string note = quoted(s.character) + " at " + byte_number(s.at) +
+                           " closed a bracket: inside brackets, any character after an operand "
+                           "does";
+        if (s.after_at != expression_trace::nowhere)
+            note += s.after_character == text_input::end_of_file
+                        ? ", here after a bracket the end of the input closed"
+                        : ", here after the bracket that " + quoted(s.after_character) + " at " +
+                              byte_number(s.after_at) + " closed";
+        e.notes.push_back(note);
+    }
     if (trace.stand_in_count > kept)
         e.notes.push_back("and " +
                           counted(trace.stand_in_count - kept, "character", "characters") +

@@ -18,12 +18,14 @@ const std::string_view line_end = "\n";
 
 binary_file binary_file::open_for_reading(const char* path)
 {
-    return binary_file(open(path, O_RDONLY | O_CLOEXEC));
+    const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    return binary_file(descriptor, descriptor < 0 ? errno : 0);
 }
 
 binary_file binary_file::create_for_writing(const char* path)
 {
-    return binary_file(open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    const int descriptor = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    return binary_file(descriptor, descriptor < 0 ? errno : 0);
 }
 
 bool binary_file::close()
@@ -39,13 +41,16 @@ bool binary_file::close()
 
 std::size_t binary_file::read(char* into, std::size_t size)
 {
+    if (!is_open())
+        return 0;
     for (;;) {
         ssize_t n = ::read(static_cast<int>(handle), into, size);
-        failed = n < 0 && errno != EINTR;
         if (n >= 0)
             return static_cast<std::size_t>(n);
-        if (failed)
+        if (errno != EINTR) {
+            error_code = errno;
             return 0;
+        }
     }
 }
 
@@ -65,14 +70,24 @@ bool binary_file::write(const char* from, std::size_t size)
 
 std::string last_error_text()
 {
-    return std::strerror(errno);
+    return error_text(errno);
 }
 
-void open_standard_streams()
+std::string error_text(int code)
 {
+    return std::strerror(code);
+}
+
+bool open_standard_streams()
+{
+    bool output_open = true;
     for (int stream = 0; stream <= 2; ++stream)
-        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF && open("/dev/null", O_RDWR) != stream)
-            return;
+        if (fcntl(stream, F_GETFD) == -1 && errno == EBADF) {
+            output_open = output_open && stream != STDOUT_FILENO;
+            if (open("/dev/null", O_RDWR) != stream)
+                break;
+        }
+    return output_open;
 }
 
 }  // namespace evaluate::detail

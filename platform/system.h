@@ -34,9 +34,10 @@ public:
     // or where the file is not open.
     std::size_t read(char* into, std::size_t size);
 
-    // Tests whether the last read failed, as reading a directory does, where
-    // it returned 0: last_error_text() then tells why.
-    bool read_failed() const { return failed; }
+    // Returns the system's code for why the file could not be opened, or why
+    // a read failed, as reading a directory does; 0 where neither did.
+    // error_text() tells it in words.
+    int error() const { return error_code; }
 
     // Writes all size bytes; returns false on an error, after which part may
     // be written.
@@ -50,10 +51,10 @@ private:
     // Holds a descriptor or a handle; -1 is neither on either side.
     static constexpr std::intptr_t no_file = -1;
 
-    explicit binary_file(std::intptr_t handle) : handle(handle) {}
+    binary_file(std::intptr_t handle, int error_code) : handle(handle), error_code(error_code) {}
 
     std::intptr_t handle;
-    bool failed = false;
+    int error_code;
 };
 
 // Ends a line of a text file here: CR LF on Windows, LF elsewhere.
@@ -62,10 +63,13 @@ extern const std::string_view line_end;
 // Returns the system's words for why the last call failed: "Permission denied".
 std::string last_error_text();
 
+// Returns the system's words for one of its error codes, as binary_file::error() gives.
+std::string error_text(int code);
+
 // Opens each standard stream the program was started without on the null
 // device, so that no file opened later takes its place and receives a
-// message meant for the console.
-void open_standard_streams();
+// message meant for the console. Returns whether standard output was open.
+bool open_standard_streams();
 
 // Returns what is left under limit once used is taken, 0 where used reaches it.
 inline std::uint64_t left_under(std::uint64_t limit, std::uint64_t used)

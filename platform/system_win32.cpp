@@ -41,14 +41,16 @@ constexpr std::size_t largest_transfer = 1u << 30;
 
 binary_file binary_file::open_for_reading(const char* path)
 {
-    return binary_file(from_handle(CreateFileA(
-        path, GENERIC_READ, shared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    const std::intptr_t file = from_handle(CreateFileA(
+        path, GENERIC_READ, shared, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return binary_file(file, file == no_file ? static_cast<int>(GetLastError()) : 0);
 }
 
 binary_file binary_file::create_for_writing(const char* path)
 {
-    return binary_file(from_handle(CreateFileA(
-        path, GENERIC_WRITE, shared, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)));
+    const std::intptr_t file = from_handle(CreateFileA(
+        path, GENERIC_WRITE, shared, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    return binary_file(file, file == no_file ? static_cast<int>(GetLastError()) : 0);
 }
 
 bool binary_file::close()
@@ -62,7 +64,12 @@ bool binary_file::close()
 
 std::string last_error_text()
 {
-    const DWORD error = GetLastError();
+    return error_text(static_cast<int>(GetLastError()));
+}
+
+std::string error_text(int code)
+{
+    const DWORD error = static_cast<DWORD>(code);
     char text[512];
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr,
@@ -79,22 +86,28 @@ std::string last_error_text()
     return message.empty() ? "error " + std::to_string(error) : message;
 }
 
-// Does nothing: Windows keeps the standard handles apart from files' handles,
-// so a file opened here never takes a standard stream's place.
-void open_standard_streams() {}
+// Opens nothing: Windows keeps the standard handles apart from files'
+// handles, so a file opened here never takes a standard stream's place.
+bool open_standard_streams()
+{
+    const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    return output != nullptr && output != INVALID_HANDLE_VALUE;
+}
 
 std::size_t binary_file::read(char* into, std::size_t size)
 {
+    if (!is_open())
+        return 0;
     DWORD got = 0;
     const DWORD wanted = static_cast<DWORD>(std::min(size, largest_transfer));
+    if (ReadFile(handle_of(handle), into, wanted, &got, nullptr))
+        return got;
     // A pipe whose writer has closed it has ended, not failed.
-    failed = !ReadFile(handle_of(handle), into, wanted, &got, nullptr) &&
-             GetLastError() != ERROR_BROKEN_PIPE;
-    return failed ? 0 : got;
+    if (GetLastError() != ERROR_BROKEN_PIPE)
+        error_code = static_cast<int>(GetLastError());
+    return 0;
 }
 
-// Rewinds only a file on a disk: for a pipe or a console the outcome of
-// setting the position is not defined.
 bool binary_file::write(const char* from, std::size_t size)
 {
     while (size > 0) {

@@ -15,6 +15,16 @@
 namespace evaluate::detail
 {
 
+// Why a source gave no more bytes before its end: the file it reads, the
+// system's code for what failed, whether opening it did, and the bytes it
+// gave first. error is 0 where the bytes just ran out.
+struct read_failure {
+    const char* name = nullptr;
+    int error = 0;
+    bool at_opening = false;
+    std::uint64_t after = 0;
+};
+
 // Supplies a text_input's bytes: a file, or bytes in memory, so that the
 // program's input and the library's go through the same evaluator, buffer
 // and refills, and give the same value.
@@ -24,19 +34,36 @@ public:
     // Reads up to size bytes; returns 0 at the end or on an error.
     virtual std::size_t read(char* into, std::size_t size) = 0;
 
+    // Tells why the source stopped giving bytes, where it failed.
+    virtual read_failure failure() const { return {}; }
+
 protected:
     ~byte_source() = default;
 };
 
-// Reads a file's bytes; one that cannot be opened or read has none.
+// Reads a file's bytes; one that cannot be opened or read has none from
+// there on, and tells why.
 class file_bytes final : public byte_source
 {
 public:
-    explicit file_bytes(const char* path) : file(binary_file::open_for_reading(path)) {}
-    std::size_t read(char* into, std::size_t size) override { return file.read(into, size); }
+    explicit file_bytes(const char* path) : path(path), file(binary_file::open_for_reading(path))
+    {
+    }
+    std::size_t read(char* into, std::size_t size) override
+    {
+        const std::size_t got = file.read(into, size);
+        given += got;
+        return got;
+    }
+    read_failure failure() const override
+    {
+        return {path, file.error(), !file.is_open(), given};
+    }
 
 private:
+    const char* path;
     binary_file file;
+    std::uint64_t given = 0;
 };
 
 // Reads bytes in memory as a file holding them would give them.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "program.h"
+#include "small_stack.h"
 
 namespace
 {
@@ -362,7 +363,7 @@ std::string same_line_both_ways(const scratch_dir& dir, launch how)
 }
 
 // A stack of 16 KiB, as ulimit -s 16 leaves, holds any depth: the brackets
-// take none of it.
+// take none of it (small_stack.h says the size under a sanitizer).
 TEST(environment, a_small_stack_holds_any_depth)
 {
     if (const std::string unavailable = posix_process_unavailable(); !unavailable.empty())
@@ -373,7 +374,7 @@ TEST(environment, a_small_stack_holds_any_depth)
         SCOPED_TRACE(input.name);
         scratch_dir dir;
         dir.write("input.txt", input.bytes);
-        EXPECT_EQ(same_line_both_ways(dir, {.stack = 16 * 1024}), input.line + line_end);
+        EXPECT_EQ(same_line_both_ways(dir, {.stack = small_stack_size}), input.line + line_end);
     }
 }
 

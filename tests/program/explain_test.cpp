@@ -8,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include <unistd.h>
+
 #include "program.h"
 
 namespace
@@ -65,6 +67,7 @@ const explained explained_inputs[] = {
      "  2+\\r\\n\n"
      "    ^\n"
      "Why it ended: a line end outside brackets.\n"
+     "Note: the operand at byte 3 is empty: it has no digit, so it is 0.\n"
      "Brackets open at most: 0\n"
      "Value: 2\n"
      "Line: 2.00000000000000E+0000\n"},
@@ -148,6 +151,40 @@ const explained explained_inputs[] = {
      "Brackets open at most: 0\n"
      "Value: 0.33333333333333331\n"
      "Line: 3.33333300000000E-0001\n"},
+    // Operands with no digit are named, each 0.
+    {"2**3",
+     "The expression took 4 bytes of input.txt, to here:\n"
+     "  2**3\n"
+     "      ^\n"
+     "Why it ended: the end of the input.\n"
+     "Note: the operand at byte 3 is empty: it has no digit, so it is 0.\n"
+     "Brackets open at most: 0\n"
+     "Value: 0\n"
+     "Line: 0.00000000000000E+0000\n"},
+    {"(2+)*(. )+",
+     "The expression took 10 bytes of input.txt, to here:\n"
+     "  (2+)*(. )+\n"
+     "            ^\n"
+     "Why it ended: the end of the input.\n"
+     "Note: the operand at byte 4 is empty: it has no digit, so it is 0.\n"
+     "Note: the operand at byte 7 is empty: it has no digit, so it is 0.\n"
+     "Note: the operand at byte 11 is empty: it has no digit, so it is 0.\n"
+     "Brackets open at most: 1\n"
+     "Value: 0\n"
+     "Line: 0.00000000000000E+0000\n"},
+    // A character that closes a bracket after a bracket another closed.
+    {"((1a2",
+     "The expression took 5 bytes of input.txt, to here:\n"
+     "  ((1a2\n"
+     "       ^\n"
+     "Why it ended: the end of the input.\n"
+     "Note: \"a\" at byte 4 closed a bracket: inside brackets, any character after an operand "
+     "does.\n"
+     "Note: \"2\" at byte 5 closed a bracket: inside brackets, any character after an operand "
+     "does, here after the bracket that \"a\" at byte 4 closed.\n"
+     "Brackets open at most: 2\n"
+     "Value: 1\n"
+     "Line: 1.00000000000000E+0000\n"},
     // A long input shows the end and what fits before it on a line.
     {repeated("1+", 150) + "2\\3",
      "The expression took 301 bytes of input.txt, to here:\n"
@@ -171,6 +208,73 @@ TEST(explain, shows_where_and_why_the_expression_ended)
         EXPECT_EQ(run.console, with_line_ends(e.shown));
         // The run is a plain one besides: the same line in output.txt.
         EXPECT_EQ(dir.read("output.txt"), evaluate_input(e.input));
+    }
+}
+
+// An input.txt that is missing, a directory or unreadable: the explanation
+// says so in the system's words, and that the program read it as empty.
+TEST(explain, tells_why_input_txt_could_not_be_read)
+{
+    struct unreadable {
+        const char* name;
+        void (*prepare)(const scratch_dir& dir);
+        bool unprivileged;
+        const char* reason;
+    };
+    const unreadable cases[] = {
+        {"missing", [](const scratch_dir& dir) { dir.write("Input.txt", "2+3"); }, false,
+         "input.txt could not be opened (No such file or directory)"},
+        {"a directory",
+         [](const scratch_dir& dir) { std::filesystem::create_directory(dir.path() / "input.txt"); },
+         false, "input.txt could not be read (Is a directory)"},
+        {"unreadable",
+         [](const scratch_dir& dir) {
+             dir.write("input.txt", "2+3");
+             std::filesystem::permissions(dir.path() / "input.txt", std::filesystem::perms::none);
+             std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+         },
+         true, "input.txt could not be opened (Permission denied)"}};
+    for (const unreadable& u : cases) {
+        SCOPED_TRACE(u.name);
+        if (const std::string why = posix_process_unavailable(); !why.empty())
+            GTEST_SKIP() << why << ": the system's words differ";
+        if (u.unprivileged && !unprivileged_launch_unavailable().empty())
+            continue;
+        scratch_dir dir;
+        u.prepare(dir);
+        const run_result run =
+            run_evaluate(dir, {.arguments = {"--explain"}, .unprivileged = u.unprivileged});
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_NE(run.console.find(with_line_ends(std::string("Why it ended: ") + u.reason +
+                                                  ", so the program read it as empty.\n")),
+                  std::string::npos)
+            << run.console;
+        EXPECT_EQ(run.console.find("Note:"), std::string::npos) << run.console;
+        EXPECT_EQ(dir.read("output.txt"), "0.00000000000000E+0000" + line_end);
+    }
+}
+
+// Started without a standard output, or with one that cannot be written,
+// each option that shows text fails with 1 and one message on standard
+// error; --explain still writes output.txt.
+TEST(explain, reports_a_standard_output_that_cannot_be_written)
+{
+    if (const std::string why = posix_process_unavailable(); !why.empty())
+        GTEST_SKIP() << why;
+    for (const char* option : {"--help", "--version", "--explain"}) {
+        SCOPED_TRACE(option);
+        scratch_dir dir;
+        dir.write("input.txt", "2+3");
+        const run_result closed =
+            run_evaluate(dir, {.arguments = {option}, .closed_streams = {STDOUT_FILENO}});
+        EXPECT_EQ(closed.exit_status, 1);
+        EXPECT_EQ(closed.console, "evaluate: standard output: not open\n");
+        if (std::string(option) == "--explain") {
+            EXPECT_EQ(dir.read("output.txt"), "5.00000000000000E+0000\n");
+        }
+        const run_result full = run_evaluate(dir, {.arguments = {option}, .standard_output = "/dev/full"});
+        EXPECT_EQ(full.exit_status, 1);
+        EXPECT_EQ(full.console, "evaluate: standard output: No space left on device\n");
     }
 }
 

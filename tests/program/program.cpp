@@ -88,6 +88,12 @@ pid_t start_evaluate(const scratch_dir& dir, const launch& how)
         dup2(console_fd, STDOUT_FILENO);
         dup2(console_fd, STDERR_FILENO);
         close(console_fd);
+        if (!how.standard_output.empty()) {
+            const int output = open(how.standard_output.c_str(), O_WRONLY);
+            if (output < 0 || dup2(output, STDOUT_FILENO) < 0)
+                _exit(127);
+            close(output);
+        }
         for (int stream : how.closed_streams) close(stream);
         if (!cgroup_procs.empty() && !join_cgroup(cgroup_procs))
             _exit(127);

@@ -20,6 +20,9 @@ struct launch {
     // Run as the user nobody when the tests run as root, whom file
     // permissions do not bind.
     bool unprivileged = false;
+    // A file its standard output goes to instead of the console, such as
+    // /dev/full; empty for the console.
+    std::string standard_output = {};
     // A limit on its address space in bytes; 0 for none.
     std::size_t address_space = 0;
     // A limit on its stack in bytes, as ulimit -s sets, with an empty

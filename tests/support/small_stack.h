@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "sanitizers.h"
+
 #if defined(_WIN32)
 #include <windows.h>
 #else
@@ -14,8 +16,10 @@
 #endif
 
 // The stack the call gets: 16 KiB, or the least the system allows where
-// that is more (Windows reserves whole 64 KiB regions).
-inline constexpr std::size_t small_stack_size = 16 * 1024;
+// that is more (Windows reserves whole 64 KiB regions); 128 KiB, musl's
+// threads', under AddressSanitizer, whose record of each allocation's calls
+// takes kilobytes of the stack it is made on.
+inline constexpr std::size_t small_stack_size = built_with_address_sanitizer ? 128 * 1024 : 16 * 1024;
 
 // Runs call on a new thread with a stack of small_stack_size bytes and waits
 // for it; returns false where no such thread could be started.
