@@ -231,55 +231,17 @@ namespace
 {
 
 // A source like a pipe: it gives its bytes a few at a time, and a read after
-// the piece that holds a 0x1A is one that a pipe's writer may never answer.
-class trickle final : public byte_source
-{
-public:
-    trickle(std::string bytes, std::size_t piece) : bytes(std::move(bytes)), piece(piece) {}
-    std::size_t read(char* into, std::size_t size) override
-    {
-        if (bytes.find('\x1a') < given)
-            read_past_the_end = true;
-        const std::size_t count = std::min({size, piece, bytes.size() - given});
-        bytes.copy(into, count, given);
-        given += count;
-        return count;
-    }
-    bool read_past_the_end = false;
-
-private:
-    std::string bytes;
-    std::size_t piece;
-    std::size_t given = 0;
-};
-
-TEST(text_input, a_source_is_not_read_after_an_end_of_file_byte)
-{
-    for (std::size_t piece = 1; piece <= 8; ++piece) {
-        trickle source("12\r\n+3\x1a+4 more that never comes", piece);
-        std::vector<char> buffer(text_input::smallest_buffer);
-        text_input in(source, buffer);
-        std::string taken;
-        // A scanner's peek wants a whole lookahead, more than there is.
-        for (in.peek(); int c = in.get(); in.peek()) {
-            if (c == text_input::end_of_file)
-                break;
-            taken += static_cast<char>(c);
-        }
-        EXPECT_EQ(taken, "12\n+3") << "pieces of " << piece;
-        EXPECT_FALSE(source.read_past_the_end) << "pieces of " << piece;
-    }
-}
-
-// A source like a pipe whose writer has sent these bytes and waits: a read
-// after them is one it may never answer.
+// the first `answered` of them is one its writer may never answer.
 class waiting_pipe final : public byte_source
 {
 public:
-    waiting_pipe(std::string_view bytes, std::size_t piece) : bytes(bytes), piece(piece) {}
+    waiting_pipe(std::string_view bytes, std::size_t piece, std::size_t answered)
+        : bytes(bytes), piece(piece), answered(answered)
+    {
+    }
     std::size_t read(char* into, std::size_t size) override
     {
-        waited = waited || given == bytes.size();
+        waited = waited || given >= answered;
         const std::size_t count = std::min({size, piece, bytes.size() - given});
         bytes.copy(into, count, given);
         given += count;
@@ -291,8 +253,28 @@ public:
 private:
     std::string_view bytes;
     std::size_t piece;
+    std::size_t answered;
     std::size_t given = 0;
 };
+
+TEST(text_input, a_source_is_not_read_after_an_end_of_file_byte)
+{
+    for (std::size_t piece = 1; piece <= 8; ++piece) {
+        const std::string_view bytes = "12\r\n+3\x1a+4 more that never comes";
+        waiting_pipe source(bytes, piece, bytes.find('\x1a') + 1);
+        std::vector<char> buffer(text_input::smallest_buffer);
+        text_input in(source, buffer);
+        std::string taken;
+        // A scanner's peek wants a whole lookahead, more than there is.
+        for (in.peek(); int c = in.get(); in.peek()) {
+            if (c == text_input::end_of_file)
+                break;
+            taken += static_cast<char>(c);
+        }
+        EXPECT_EQ(taken, "12\n+3") << "pieces of " << piece;
+        EXPECT_FALSE(source.waited) << "pieces of " << piece;
+    }
+}
 
 // peek() reads until a byte that no scanner reads past is there, and no
 // further; without one, to a full lookahead.
@@ -310,7 +292,7 @@ TEST(text_input, peek_reads_to_the_first_byte_no_scanner_reads_past)
         {std::string(text_input::lookahead, '1'), false}};
     for (const auto& [bytes, waits] : cases)
         for (std::size_t piece = 1; piece <= 8; ++piece) {
-            waiting_pipe source(bytes, piece);
+            waiting_pipe source(bytes, piece, bytes.size());
             std::vector<char> buffer(text_input::smallest_buffer);
             text_input in(source, buffer);
             const char* shown = in.peek();
