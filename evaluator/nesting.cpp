@@ -4,6 +4,7 @@
 #include "nesting.h"
 
 #include <algorithm>
+#include <mutex>
 #include <new>
 
 #include "platform/system.h"
@@ -28,6 +29,18 @@ constexpr std::size_t levels_before_the_cap_counts = largest_segment;
 // line, the allocator's own pages.
 constexpr std::uint64_t memory_margin = std::uint64_t{4} << 20;
 
+// Lets one evaluation at a time hold more than the first megabyte of
+// levels, so that deep calls at once each get the room one gets alone, not
+// what the others leave, and one that finds none under an address-space
+// limit gets the NaN it gets alone too; the others wait for their turn at
+// that depth. Never destroyed, so that a call still finishing on another
+// thread while the process exits finds it.
+std::mutex& deep_levels()
+{
+    static std::mutex& turn = *new std::mutex;
+    return turn;
+}
+
 }  // namespace
 
 void open_brackets::release()
@@ -37,6 +50,8 @@ void open_brackets::release()
         ::operator delete(s);
         s = above;
     }
+    if (deep)
+        deep_levels().unlock();
 }
 
 // Makes s the run in use, from its start.
@@ -82,9 +97,14 @@ void open_brackets::step_down()
     constexpr std::size_t values_offset =
         (sizeof(segment) + alignof(double) - 1) / alignof(double) * alignof(double);
     std::size_t levels = std::min({held, largest_segment, limit - open});
-    if (held >= levels_before_the_cap_counts)
+    if (held >= levels_before_the_cap_counts) {
+        if (!deep) {
+            deep_levels().lock();
+            deep = true;
+        }
         levels = static_cast<std::size_t>(std::min<std::uint64_t>(
             levels, left_under(memory_left_under_cap(), memory_margin) / bytes_per_level));
+    }
     char* taken = levels == 0 ? nullptr
                               : static_cast<char*>(::operator new(
                                     values_offset + levels * bytes_per_level, std::nothrow));

@@ -19,6 +19,7 @@ namespace evaluate::detail
 // at once, or as many as a memory cap leaves room for, or as many as the
 // heap gave segments for; one more is refused, and so is every bracket at
 // that depth after it, so that the limit holds for the whole evaluation.
+// Beyond the first megabyte of levels, evaluations take turns (nesting.cpp).
 class open_brackets
 {
 public:
@@ -93,6 +94,7 @@ private:
     std::size_t limit = max_open;
     std::size_t held = first_levels;  // levels of the object's own and every segment taken
     bool refused = false;
+    bool deep = false;  // holds the turn for levels beyond the first megabyte
     double first_values[2 * first_levels];
     std::uint8_t first_operators[first_levels];
 };

@@ -8,16 +8,32 @@
 #include <evaluate.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cfenv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <future>
 #include <limits>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#endif
+
+#include "evaluator/grammar.h"
 #include "evaluator/nesting.h"
+#include "runtime/text_input.h"
+#include "sanitizers.h"
 #include "small_stack.h"
 #include "target_limits.h"
 
@@ -204,6 +220,149 @@ TEST(library, deep_calls_at_once_get_their_own_lines)
     for (std::size_t t = 0; t < lines.size(); ++t)
         for (std::size_t i = 0; i < std::size(inputs); ++i)
             EXPECT_EQ(lines[t][i], alone[(i + t) % std::size(inputs)]) << "thread " << t;
+}
+
+namespace
+{
+
+// Gives the opening brackets of a deep input, then waits to be let go before
+// it gives the rest: its evaluation holds its levels meanwhile.
+class paused_source final : public byte_source
+{
+public:
+    paused_source(std::string_view first, std::string_view rest) : first(first), rest(rest) {}
+
+    std::size_t read(char* into, std::size_t size) override
+    {
+        if (first.empty()) {
+            std::unique_lock lock(mutex);
+            asked = true;
+            changed.notify_all();
+            changed.wait(lock, [this] { return let_go; });
+        }
+        std::string_view& part = first.empty() ? rest : first;
+        const std::size_t given = std::min(size, part.size());
+        std::memcpy(into, part.data(), given);
+        part.remove_prefix(given);
+        return given;
+    }
+
+    // Waits until every opening bracket has been read and more is asked for.
+    void wait_until_asked()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return asked; });
+    }
+
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        let_go = true;
+        changed.notify_all();
+    }
+
+private:
+    std::string_view first;
+    std::string_view rest;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool asked = false;
+    bool let_go = false;
+};
+
+}  // namespace
+
+// An evaluation holding more than a megabyte of levels makes a second one
+// that goes as deep wait for its turn at that depth, so that each gets the
+// room one gets alone; one that nests less goes on meanwhile.
+TEST(library, deep_calls_take_turns_beyond_the_first_megabyte)
+{
+    if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    const std::size_t depth = 300000;
+    const std::string opening(depth, '('), rest = "1" + std::string(depth, ')');
+    paused_source paused(opening, rest);
+    double first_value = 0;
+    std::thread first([&] {
+        std::vector<char> buffer(text_input::file_buffer_size);
+        first_value = evaluate_expression(paused, buffer);
+    });
+    paused.wait_until_asked();
+
+    // Bounds each wait, so that a call that waits where it must not fails
+    // the test instead of hanging it.
+    auto shallow = std::async(std::launch::async, [] { return evaluate::line(nested(60000, "3")); });
+    ASSERT_EQ(shallow.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(shallow.get(), "3.00000000000000E+0000");
+    auto deep = std::async(std::launch::async, [&] { return evaluate::line(nested(depth, "2")); });
+    EXPECT_EQ(deep.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout);
+
+    paused.release();
+    first.join();
+    EXPECT_EQ(first_value, 1);
+    ASSERT_EQ(deep.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(deep.get(), "2.00000000000000E+0000");
+}
+
+#if GTEST_HAS_DEATH_TEST && defined(__linux__)
+namespace
+{
+
+// Returns the address space this process has mapped, as its limit counts it.
+std::size_t address_space_in_use()
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoull(line.substr(7)) * 1024;
+    return 0;
+}
+
+// In a child process whose address space holds the levels of one million
+// brackets but not of two: four calls at once, on threads with small stacks,
+// a million deep, each get the value, one after another beyond the first
+// megabyte. Exits with 0 where all did.
+[[noreturn]] void deep_calls_at_once_under_a_limit_for_one()
+{
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    const std::string input = nested(1000000, "1");
+    constexpr std::size_t calls = 4;
+    std::string lines[calls];
+    // Room for one evaluation's 17 MB of levels, and a little to spare.
+    const std::size_t limit = address_space_in_use() + 24 * MiB;
+    const rlimit address_space{limit, limit};
+    if (setrlimit(RLIMIT_AS, &address_space) != 0)
+        std::_Exit(2);
+    {
+        std::vector<std::unique_ptr<small_stack_thread>> threads;
+        for (std::string& line : lines)
+            threads.push_back(std::make_unique<small_stack_thread>(
+                [&input, &line] { line = evaluate::line(input); }));
+        for (const auto& thread : threads)
+            if (!thread->join())
+                std::_Exit(3);
+    }
+    std::size_t values = 0;
+    for (const std::string& line : lines) values += line == "1.00000000000000E+0000";
+    std::fprintf(stderr, "%zu of %zu calls got the value\n", values, calls);
+    std::_Exit(values == calls ? 0 : 1);
+}
+
+}  // namespace
+#endif
+
+TEST(library, deep_calls_at_once_under_an_address_space_limit_each_get_their_value)
+{
+    if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
+        GTEST_SKIP() << unavailable;
+    if (built_with_address_sanitizer || UNDER_EMULATOR)
+        GTEST_SKIP() << "the tests run where a limit on the address space would bound the "
+                        "sanitizer's or the emulator's own needs";
+#if GTEST_HAS_DEATH_TEST && defined(__linux__)
+    EXPECT_EXIT(deep_calls_at_once_under_a_limit_for_one(), testing::ExitedWithCode(0), "");
+#else
+    GTEST_SKIP() << "the address space is limited through Linux's process files";
+#endif
 }
 
 // Threads that call at once, each on inputs whose numbers lie in every binade
