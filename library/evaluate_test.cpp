@@ -280,7 +280,7 @@ TEST(library, deep_calls_take_turns_beyond_the_first_megabyte)
     if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
         GTEST_SKIP() << unavailable;
     const std::size_t depth = 300000;
-    const std::string opening(depth, '('), rest = "1" + std::string(depth, ')');
+    const std::string opening(depth, '('), rest = std::string("1") + std::string(depth, ')');
     paused_source paused(opening, rest);
     double first_value = 0;
     std::thread first([&] {
@@ -328,8 +328,9 @@ std::size_t address_space_in_use()
     const std::string input = nested(1000000, "1");
     constexpr std::size_t calls = 4;
     std::string lines[calls];
-    // Room for one evaluation's 17 MB of levels, and a little to spare.
-    const std::size_t limit = address_space_in_use() + 24 * MiB;
+    // Room for one evaluation's 17 MB of levels and what else it takes, 20 MiB
+    // in all, but not for two.
+    const std::size_t limit = address_space_in_use() + 28 * MiB;
     const rlimit address_space{limit, limit};
     if (setrlimit(RLIMIT_AS, &address_space) != 0)
         std::_Exit(2);
@@ -355,10 +356,13 @@ TEST(library, deep_calls_at_once_under_an_address_space_limit_each_get_their_val
 {
     if (const std::string unavailable = threads_unavailable(); !unavailable.empty())
         GTEST_SKIP() << unavailable;
-    if (built_with_address_sanitizer || UNDER_EMULATOR)
+    if (built_with_address_sanitizer || built_with_thread_sanitizer || UNDER_EMULATOR)
         GTEST_SKIP() << "the tests run where a limit on the address space would bound the "
                         "sanitizer's or the emulator's own needs";
 #if GTEST_HAS_DEATH_TEST && defined(__linux__)
+    // In a fresh process, whose heap holds no free memory of earlier tests
+    // that the calls could take without passing the limit.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(deep_calls_at_once_under_a_limit_for_one(), testing::ExitedWithCode(0), "");
 #else
     GTEST_SKIP() << "the address space is limited through Linux's process files";
