@@ -51,7 +51,7 @@ TEST(file_evaluation, ends_where_the_same_bytes_in_memory_end)
         repeat(" ", 3 * block) + "7*6",
         repeat(" ", 3 * block) + "7\r\n+1",
         repeat("2", 2 * block + 5) + "\x1A+1",
-        // Read again from the start, on the deep stack.
+        // Deeper than the levels an evaluation holds in itself.
         repeat("(", 300) + "1 x",
         repeat("(", 300) + "1\r\n+2",
     };

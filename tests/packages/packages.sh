@@ -72,7 +72,7 @@ check_tree() {
 }
 
 # Inputs for the library, written with printf's escapes, and one deep enough
-# to need a stack of its own.
+# that its brackets take the heap's levels beyond the first megabyte.
 mkdir "$scratch/inputs"
 n=0
 for input in '2+3*4' '1/3' '33248614999999996' '0.336' '(2\r\n*3' '1+2\032+3' '2+\n3' \
