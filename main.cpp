@@ -62,6 +62,13 @@ int cannot_write(const std::string& reason)
     return 1;
 }
 
+// Says that the explanation could not be made, and returns its status.
+int cannot_explain()
+{
+    std::fputs("evaluate: not enough memory to explain\n", stderr);
+    return 1;
+}
+
 // Tells a person where the expression ended and why, what else made its
 // value, and the line, under the part of the input it took.
 std::string told(const explanation& e, const std::string& line)
@@ -100,17 +107,14 @@ int explained_run(bool output_open)
     const result_line line(e.result.value);
     const bool written = opened && output.write_line(line.view()) && output.close();
     const std::string error = opened ? (written ? "" : last_error_text()) : opening_error;
-    int shown = 1;
-    bool told_it = false;
+    // An explanation without a reason is one that memory ran out for.
+    int shown;
     try {
-        if (!e.reason.empty()) {
-            shown = show(told(e, std::string(line.view())), output_open);
-            told_it = true;
-        }
+        shown = e.reason.empty() ? cannot_explain()
+                                 : show(told(e, std::string(line.view())), output_open);
     } catch (const std::bad_alloc&) {
+        shown = cannot_explain();
     }
-    if (!told_it)
-        std::fputs("evaluate: not enough memory to explain\n", stderr);
     if (!written)
         return cannot_write(error);
     return shown;

@@ -58,6 +58,11 @@ struct no_trace {
 
 struct to_trace {
     expression_trace& trace;
+    // Where the last closing bracket was taken, the byte after it, and what
+    // took it.
+    std::uint64_t last_closed_at = expression_trace::nowhere;
+    std::uint64_t last_closed_end = expression_trace::nowhere;
+    int last_closed_by = expression_trace::no_character;
 
     void bracket(std::uint64_t at)
     {
@@ -85,15 +90,15 @@ struct to_trace {
     void opened(std::size_t open) { trace.deepest = std::max(trace.deepest, open); }
     void closed(std::uint64_t at, int character, std::uint64_t end)
     {
-        const bool after_a_closing = trace.last_closed_end == at;
+        const bool after_a_closing = last_closed_end == at;
         const expression_trace::stand_in stand_in{
             at,
             character,
-            after_a_closing ? trace.last_closed_at : expression_trace::nowhere,
-            after_a_closing ? trace.last_closed_by : expression_trace::no_character};
-        trace.last_closed_at = at;
-        trace.last_closed_end = end;
-        trace.last_closed_by = character;
+            after_a_closing ? last_closed_at : expression_trace::nowhere,
+            after_a_closing ? last_closed_by : expression_trace::no_character};
+        last_closed_at = at;
+        last_closed_end = end;
+        last_closed_by = character;
         if (character == ')')
             return;
         if (character == text_input::end_of_file) {

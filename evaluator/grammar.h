@@ -74,7 +74,6 @@ struct expression_trace {
     // the trace itself, so that tracing takes no memory but the
     // evaluation's; counts them all.
     static constexpr std::size_t kept = 8;
-    static constexpr std::size_t stand_ins_kept = kept;
 
     std::size_t deepest = 0;  // the most brackets open at once
     std::array<stand_in, kept> stand_ins{};
@@ -87,10 +86,6 @@ struct expression_trace {
     std::uint64_t last_operand_at = 0;   // where the last operand read began
     bool last_operand_is_number = true;
     bool last_operand_is_empty = false;
-    // Where the last closing bracket was taken, and what took it.
-    std::uint64_t last_closed_at = nowhere;
-    std::uint64_t last_closed_end = nowhere;
-    int last_closed_by = no_character;
 };
 
 // Evaluates as evaluate_to_end does, and traces what the evaluation met.

@@ -131,13 +131,12 @@ public:
         if (length == 0 && starts_with_byte_order_mark())
             return "a byte-order mark: its first byte, " + quoted(c) +
                    ", starts no number and no bracket; save the file as plain ASCII";
-        const bool after_number = trace.last_operand_is_number;
-        if (after_number && trace.last_operand_at == length)
+        if (operand_due_at(length))
             return quoted(c) +
                    " where an operand was due: it starts no number and no bracket, "
                    "so the operand is empty, 0, and no rule takes " +
                    quoted(c);
-        if (c == '(' && after_number && only_spaces(trace.last_operand_at, length))
+        if (spaces_before_a_bracket_at(length))
             return "a space before a bracket: the space was read as an empty operand, 0, "
                    "and a bracket after an operand is no operator";
         if (c == '(')
@@ -153,15 +152,10 @@ public:
         return quoted(c) + " after an operand: it is no operator, and no rule takes it";
     }
 
-    // Tests whether character_end(length) already tells of the last operand
-    // as empty: one that ends where the expression did, or spaces before a
-    // bracket.
+    // Tests whether character_end(length) tells of the last operand as empty.
     bool tells_of_the_last_operand(std::uint64_t length) const
     {
-        if (!trace.last_operand_is_number)
-            return false;
-        return trace.last_operand_at == length ||
-               (at(length) == '(' && only_spaces(trace.last_operand_at, length));
+        return operand_due_at(length) || spaces_before_a_bracket_at(length);
     }
 
     std::string input_end(std::string told) const
@@ -175,6 +169,20 @@ public:
     }
 
 private:
+    // The last operand, a number, begins where the expression ended: it took
+    // nothing.
+    bool operand_due_at(std::uint64_t length) const
+    {
+        return trace.last_operand_is_number && trace.last_operand_at == length;
+    }
+
+    // The last operand, a number of spaces alone, ended at a bracket.
+    bool spaces_before_a_bracket_at(std::uint64_t length) const
+    {
+        return at(length) == '(' && trace.last_operand_is_number &&
+               only_spaces(trace.last_operand_at, length);
+    }
+
     bool starts_with_byte_order_mark() const
     {
         if (first != 0)

@@ -204,9 +204,7 @@ public:
         next += to - next;
     }
 
-    // Tells whether the input has ended: get() has given end_of_file.
-    bool has_ended() const { return ended; }
-    // Tells whether a 0x1A ended it, rather than the end of its bytes.
+    // Tells whether a 0x1A ended the input, rather than the end of its bytes.
     bool ended_by_end_of_file_byte() const { return ended_by_ctrl_z; }
 
     // Returns how many bytes of the source come before the next character.
