@@ -12,6 +12,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "rounded_once.h"
 #include "soft_extended.h"
 
 namespace evaluate::detail
@@ -145,13 +146,31 @@ inline extended_mode::~extended_mode()
 }
 #endif
 
+// Computes a + b or a - b, as subtract says, with no branch on it: for a b
+// neither zero nor special, a - b is a + (-b), also for an infinite or NaN a.
+// Any other b keeps the two apart, as exact_step does.
+struct plus_or_minus {
+    bool subtract;
+
+    double addend(double b) const
+    {
+        return std::bit_cast<double>(std::bit_cast<std::uint64_t>(b) ^
+                                     std::uint64_t{subtract} << 63);
+    }
+    template <class Number>
+    Number operator()(Number a, double b) const
+    {
+        return a + addend(b);
+    }
+};
+
 #if !EXTENDED_ON_X87
 using extended = soft_extended;
 
 // Computes a + b, a - b, a * b or a / b in extended precision and rounds it
-// to a double.
+// to a double, in software.
 template <class Operation>
-inline double extended_step(double a, double b, Operation operation)
+[[gnu::cold, gnu::noinline]] double exact_step(double a, double b, Operation operation)
 {
     return operation(extended(a), b);
 }
@@ -168,23 +187,8 @@ using extended = long double;
 namespace x87
 {
 
-// A double's biased exponent field: 0 for zeros and subnormals, 0x7FF for
-// infinities and NaNs.
-inline std::uint64_t exponent_field(double x)
-{
-    return std::bit_cast<std::uint64_t>(x) >> 52 & 0x7FF;
-}
-
-// Tests whether the exponents of a and b both lie in [low, low + size), size
-// a power of two: offset to start from 0, neither has a bit from size up.
-// Zeros and specials lie outside every such range.
-template <int low, int size>
-inline bool both_within(double a, double b)
-{
-    static_assert(std::has_single_bit(unsigned{size}));
-    constexpr std::uint64_t start = low + 1023;
-    return ((exponent_field(a) - start) | (exponent_field(b) - start)) < size;
-}
+using rounded_once::both_within;
+using rounded_once::exponent_field;
 
 // Tests for addends whose sum stays below 2^513 and, unless zero, is a
 // multiple of 2^-564, far above the smallest normal double.
@@ -223,41 +227,68 @@ inline bool special_and_normal(double a, double b)
 template <class Operation>
 [[gnu::cold]] double in_general(double a, double b, Operation operation);
 
-// Computes a + b or a - b, as subtract says, with no branch on it: for a b
-// neither zero nor special, a - b is a + (-b), also for an infinite or NaN a.
-// Any other b keeps the two apart.
-struct plus_or_minus {
-    bool subtract;
-
-    template <class Number>
-    Number operator()(Number a, double b) const
-    {
-        const std::uint64_t sign = std::uint64_t{subtract} << 63;
-        return a + std::bit_cast<double>(std::bit_cast<std::uint64_t>(b) ^ sign);
-    }
-};
-
-inline double in_general(double a, double b, plus_or_minus operation)
-{
-    return operation.subtract ? in_general(a, b, std::minus<>()) : in_general(a, b, std::plus<>());
-}
-
 }  // namespace x87
 
 // Computes a + b, a - b, a * b or a / b in extended precision and rounds it
-// to a double: on the x87 FPU at once where it is fast on the operands, in
-// double arithmetic for an infinite or NaN a with a normal b, else out of
-// line.
+// to a double where the x87 FPU is not fast on the operands: in double
+// arithmetic for an infinite or NaN a with a normal b, else in general.
 template <class Operation>
-inline double extended_step(double a, double b, Operation operation)
+[[gnu::cold, gnu::noinline]] double exact_step(double a, double b, Operation operation)
 {
-    if (x87::fast_operands<Operation>(a, b))
-        return operation(extended(a), b);
     if (x87::special_and_normal(a, b))
         return operation(a, b);
     return x87::in_general(a, b, operation);
 }
 #endif
+
+inline double exact_step(double a, double b, plus_or_minus operation)
+{
+    return operation.subtract ? exact_step(a, b, std::minus<>()) : exact_step(a, b, std::plus<>());
+}
+
+// Tests whether the double operation's result r has the bits of the step in
+// extended precision (rounded_once.h says why the test is exact).
+inline bool rounds_once(double a, double b, double r, std::plus<>)
+{
+    return rounded_once::sum(a, b, r);
+}
+inline bool rounds_once(double a, double b, double r, std::minus<>)
+{
+    return rounded_once::sum(a, -b, r);
+}
+inline bool rounds_once(double a, double b, double r, plus_or_minus operation)
+{
+    return rounded_once::sum(a, operation.addend(b), r);
+}
+inline bool rounds_once(double a, double b, double r, std::multiplies<>)
+{
+    return rounded_once::product(a, b, r);
+}
+inline bool rounds_once(double a, double b, double r, std::divides<>)
+{
+    return rounded_once::quotient(a, b, r);
+}
+
+// Computes a + b, a - b, a * b or a / b in extended precision and rounds it
+// to a double. On the x87 FPU the unit's step itself, where it is fast on
+// the operands: its few instructions cost less than the double operation
+// and a test beside it. Without the unit, the double operation gives it
+// where the operation's exact error, found beside it, shows that its bits
+// are the step's; only the rest goes to the software type. Any other step
+// is exact_step's, out of line.
+template <class Operation>
+inline double extended_step(double a, double b, Operation operation)
+{
+#if EXTENDED_ON_X87
+    if (x87::fast_operands<Operation>(a, b)) [[likely]]
+        return operation(extended(a), b);
+#else
+    const double rounded = operation(a, b);
+    if (rounds_once(a, b, rounded, operation)) [[likely]]
+        return rounded;
+#endif
+    return exact_step(a, b, operation);
+}
 
 // The four steps of a calculation, each extended_step with its operation.
 inline double sum(double a, double b)
@@ -280,11 +311,7 @@ inline double quotient(double a, double b)
 // Computes a + b or a - b, as subtract says.
 inline double sum_or_difference(double a, double b, bool subtract)
 {
-#if EXTENDED_ON_X87
-    return extended_step(a, b, x87::plus_or_minus{subtract});
-#else
-    return subtract ? difference(a, b) : sum(a, b);
-#endif
+    return extended_step(a, b, plus_or_minus{subtract});
 }
 
 // The x87 FPU's default NaN for an invalid operation such as 0/0: quiet, sign
