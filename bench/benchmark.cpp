@@ -44,6 +44,10 @@ struct measure {
 };
 
 std::string measure_program;
+// The npm package as the WebAssembly build makes it, and the script that
+// times it under node.
+const std::string webassembly_package = WEBASSEMBLY_PACKAGE;
+const std::string webassembly_script = WEBASSEMBLY_SCRIPT;
 
 // Runs command in dir through the measuring program, with no input and its
 // output thrown away.
@@ -341,6 +345,26 @@ int main(int argc, char** argv)
                 megabytes / median(program_times),
                 median_ratio(program_times, library_times));
     static_cast<void>(value);
+
+    // The same bytes through the npm package, WebAssembly under node, where
+    // the package has been built.
+    const fs::path package = webassembly_package;
+    if (fs::exists(package / "index.js")) {
+        const std::string command = "node '" + webassembly_script + "' '" + package.string() +
+                                    "' '" + input + "' " + std::to_string(rounds);
+        double package_speed = 0;
+        if (FILE* out = popen(command.c_str(), "r")) {
+            if (std::fscanf(out, "%lf", &package_speed) != 1)
+                package_speed = 0;
+            pclose(out);
+        }
+        std::printf("WebAssembly under node, %.0f MB flat: %.0f MB/s (library x%.2f)\n",
+                    megabytes,
+                    package_speed,
+                    package_speed > 0 ? megabytes / median(library_times) / package_speed : 0);
+    } else {
+        std::printf("WebAssembly under node: not built in %s\n", package.c_str());
+    }
     fs::remove_all(dir);
     fs::remove(dir.parent_path() / (dir.filename().string() + ".figures"));
     return 0;
