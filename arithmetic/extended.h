@@ -214,14 +214,6 @@ inline bool fast_operands(double a, double b)
         return addends(a, b);
 }
 
-// Tests for an infinite or NaN a with a normal b: a running value that has
-// become infinite or NaN mostly stays so, and double arithmetic gives the
-// x87 FPU's bits for it without a call.
-inline bool special_and_normal(double a, double b)
-{
-    return exponent_field(a) == 0x7FF && exponent_field(b) - 1 < 0x7FE;
-}
-
 // Computes the step out of line with the x87 FPU's bits: on the x87 FPU
 // where that is fast, else in double arithmetic or in software.
 template <class Operation>
@@ -230,13 +222,10 @@ template <class Operation>
 }  // namespace x87
 
 // Computes a + b, a - b, a * b or a / b in extended precision and rounds it
-// to a double where the x87 FPU is not fast on the operands: in double
-// arithmetic for an infinite or NaN a with a normal b, else in general.
+// to a double where the x87 FPU is not fast on the operands.
 template <class Operation>
 [[gnu::cold, gnu::noinline]] double exact_step(double a, double b, Operation operation)
 {
-    if (x87::special_and_normal(a, b))
-        return operation(a, b);
     return x87::in_general(a, b, operation);
 }
 #endif
@@ -269,13 +258,23 @@ inline bool rounds_once(double a, double b, double r, std::divides<>)
     return rounded_once::quotient(a, b, r);
 }
 
+// Tests for an infinite or NaN a with a normal b: a running value that has
+// become infinite or NaN mostly stays so, and double arithmetic gives the
+// x87 FPU's bits for it without a call.
+inline bool special_and_normal(double a, double b)
+{
+    using rounded_once::exponent_field;
+    return exponent_field(a) == 0x7FF && exponent_field(b) - 1 < 0x7FE;
+}
+
 // Computes a + b, a - b, a * b or a / b in extended precision and rounds it
 // to a double. On the x87 FPU the unit's step itself, where it is fast on
 // the operands: its few instructions cost less than the double operation
 // and a test beside it. Without the unit, the double operation gives it
 // where the operation's exact error, found beside it, shows that its bits
-// are the step's; only the rest goes to the software type. Any other step
-// is exact_step's, out of line.
+// are the step's; only the rest goes to the software type. An infinite or
+// NaN running value stays in double arithmetic; any other step is
+// exact_step's, out of line.
 template <class Operation>
 inline double extended_step(double a, double b, Operation operation)
 {
@@ -287,6 +286,8 @@ inline double extended_step(double a, double b, Operation operation)
     if (rounds_once(a, b, rounded, operation)) [[likely]]
         return rounded;
 #endif
+    if (special_and_normal(a, b))
+        return operation(a, b);
     return exact_step(a, b, operation);
 }
 
