@@ -64,15 +64,17 @@ public:
     constexpr std::uint64_t significand() const { return significand_bits; }
 
     // Rounds once to nearest even, to a subnormal or to infinity where the value
-    // is out of a double's range; a NaN keeps the top of its significand.
+    // is out of a double's range; a NaN keeps the top of its significand,
+    // quieted, as the x87 FPU stores a signaling one.
     constexpr operator double() const
     {
         const std::uint64_t sign = std::uint64_t{is_negative()} << 63;
         if (is_infinity())
             return std::bit_cast<double>(sign | double_infinity);
         if (is_nan())
-            return std::bit_cast<double>(sign | double_infinity |
-                                         (significand_bits >> 11 & double_fraction_mask));
+            return std::bit_cast<double>(
+                sign | double_infinity |
+                ((significand_bits | quiet_bit) >> 11 & double_fraction_mask));
         if (significand_bits == 0)
             return std::bit_cast<double>(sign);
         const unpacked u = unpack();
@@ -287,6 +289,10 @@ private:
     {
         return {static_cast<std::uint16_t>(sign_and_exponent ^ 0x8000), significand_bits};
     }
+    constexpr soft_extended quieted() const
+    {
+        return {sign_and_exponent, significand_bits | quiet_bit};
+    }
 
     // Unpacks a finite nonzero value, normalizing an extended subnormal.
     constexpr unpacked unpack() const
@@ -344,18 +350,18 @@ private:
         return finite(negative, r.exponent, r.significand);
     }
 
-    // Passes a NaN operand through, quieted; of two, the one with the larger significand.
+    // Passes a NaN operand through, quieted. Of two, the one with the larger
+    // significand before quieting, so a quiet NaN over a signaling one, as its
+    // quiet bit is the top of the fraction; of equal ones, the positive.
     static constexpr soft_extended propagate_nan(soft_extended a, soft_extended b)
     {
-        a.significand_bits |= a.is_nan() ? quiet_bit : 0;
-        b.significand_bits |= b.is_nan() ? quiet_bit : 0;
-        if (!b.is_nan())
-            return a;
         if (!a.is_nan())
-            return b;
-        if (a.significand_bits != b.significand_bits)
-            return a.significand_bits > b.significand_bits ? a : b;
-        return a.is_negative() ? b : a;
+            return b.quieted();
+        if (!b.is_nan() || a.significand_bits > b.significand_bits)
+            return a.quieted();
+        if (a.significand_bits == b.significand_bits)
+            return (a.is_negative() ? b : a).quieted();
+        return b.quieted();
     }
 
     static constexpr soft_extended add(soft_extended a, soft_extended b, bool subtract)
