@@ -289,10 +289,6 @@ private:
     {
         return {static_cast<std::uint16_t>(sign_and_exponent ^ 0x8000), significand_bits};
     }
-    constexpr soft_extended quieted() const
-    {
-        return {sign_and_exponent, significand_bits | quiet_bit};
-    }
 
     // Unpacks a finite nonzero value, normalizing an extended subnormal.
     constexpr unpacked unpack() const
@@ -351,17 +347,21 @@ private:
     }
 
     // Passes a NaN operand through, quieted. Of two, the one with the larger
-    // significand before quieting, so a quiet NaN over a signaling one, as its
-    // quiet bit is the top of the fraction; of equal ones, the positive.
+    // significand as it came, so a quiet NaN over a signaling one, its quiet
+    // bit being the top of the fraction; of equal ones, the positive.
     static constexpr soft_extended propagate_nan(soft_extended a, soft_extended b)
     {
+        const bool a_larger = a.significand_bits > b.significand_bits;
+        const bool same_significand = a.significand_bits == b.significand_bits;
+        a.significand_bits |= a.is_nan() ? quiet_bit : 0;
+        b.significand_bits |= b.is_nan() ? quiet_bit : 0;
+        if (!b.is_nan())
+            return a;
         if (!a.is_nan())
-            return b.quieted();
-        if (!b.is_nan() || a.significand_bits > b.significand_bits)
-            return a.quieted();
-        if (a.significand_bits == b.significand_bits)
-            return (a.is_negative() ? b : a).quieted();
-        return b.quieted();
+            return b;
+        if (!same_significand)
+            return a_larger ? a : b;
+        return a.is_negative() ? b : a;
     }
 
     static constexpr soft_extended add(soft_extended a, soft_extended b, bool subtract)
