@@ -64,15 +64,17 @@ public:
     constexpr std::uint64_t significand() const { return significand_bits; }
 
     // Rounds once to nearest even, to a subnormal or to infinity where the value
-    // is out of a double's range; a NaN keeps the top of its significand.
+    // is out of a double's range; a NaN keeps the top of its significand,
+    // quieted, as the x87 FPU stores a signaling one.
     constexpr operator double() const
     {
         const std::uint64_t sign = std::uint64_t{is_negative()} << 63;
         if (is_infinity())
             return std::bit_cast<double>(sign | double_infinity);
         if (is_nan())
-            return std::bit_cast<double>(sign | double_infinity |
-                                         (significand_bits >> 11 & double_fraction_mask));
+            return std::bit_cast<double>(
+                sign | double_infinity |
+                ((significand_bits | quiet_bit) >> 11 & double_fraction_mask));
         if (significand_bits == 0)
             return std::bit_cast<double>(sign);
         const unpacked u = unpack();
@@ -344,17 +346,21 @@ private:
         return finite(negative, r.exponent, r.significand);
     }
 
-    // Passes a NaN operand through, quieted; of two, the one with the larger significand.
+    // Passes a NaN operand through, quieted. Of two, the one with the larger
+    // significand as it came, so a quiet NaN over a signaling one, its quiet
+    // bit being the top of the fraction; of equal ones, the positive.
     static constexpr soft_extended propagate_nan(soft_extended a, soft_extended b)
     {
+        const bool a_larger = a.significand_bits > b.significand_bits;
+        const bool same_significand = a.significand_bits == b.significand_bits;
         a.significand_bits |= a.is_nan() ? quiet_bit : 0;
         b.significand_bits |= b.is_nan() ? quiet_bit : 0;
         if (!b.is_nan())
             return a;
         if (!a.is_nan())
             return b;
-        if (a.significand_bits != b.significand_bits)
-            return a.significand_bits > b.significand_bits ? a : b;
+        if (!same_significand)
+            return a_larger ? a : b;
         return a.is_negative() ? b : a;
     }
 

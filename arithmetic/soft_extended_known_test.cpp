@@ -103,6 +103,22 @@ const known_answer special_values[] = {
     {d(0x800FFFFFFFFFFFFF), '/', d(0x3FF0000000000000), x(0xBC00, 0xFFFFFFFFFFFFF000), 0x800FFFFFFFFFFFFF},
 };
 
+// Signaling NaNs: of two NaNs the x87 FPU keeps a quiet one over a signaling
+// one whatever their payloads, else the larger significand, quieted; a
+// subtraction leaves the sign of its NaN operand alone; a signaling double is
+// quieted as it loads, before it competes.
+const known_answer signaling_nans[] = {
+    {x(0x7FFF, 0xC000000000000000), '+', x(0x7FFF, 0xBFFFFFFFFFFFFFFF), x(0x7FFF, 0xC000000000000000), 0x7FF8000000000000},
+    {x(0xFFFF, 0xA000000000000000), '*', x(0x7FFF, 0xC000000000000001), x(0x7FFF, 0xC000000000000001), 0x7FF8000000000000},
+    {x(0x7FFF, 0xBFFFFFFFFFFFFFFF), '-', x(0xFFFF, 0xC000000000000000), x(0xFFFF, 0xC000000000000000), 0xFFF8000000000000},
+    {d(0xFFF0000000000001), '+', x(0x7FFF, 0xBFFFFFFFFFFFFFFF), x(0xFFFF, 0xC000000000000800), 0xFFF8000000000001},
+    {x(0x7FFF, 0x8000000000000001), '/', x(0xFFFF, 0xA000000000000000), x(0xFFFF, 0xE000000000000000), 0xFFFC000000000000},
+    {x(0xFFFF, 0x8000000000000001), '+', x(0x7FFF, 0x8000000000000001), x(0x7FFF, 0xC000000000000001), 0x7FF8000000000000},
+    {x(0xFFFF, 0x8000000000000001), '-', d(0x3FF0000000000000), x(0xFFFF, 0xC000000000000001), 0xFFF8000000000000},
+    {d(0x7FF0000000000000), '*', x(0x7FFF, 0xBFFFFFFFFFFFFFFF), x(0x7FFF, 0xFFFFFFFFFFFFFFFF), 0x7FFFFFFFFFFFFFFF},
+    {x(0x7FFF, 0xA000000000000000), '/', d(0x0000000000000000), x(0x7FFF, 0xE000000000000000), 0x7FFC000000000000},
+};
+
 // Ties at the 64th bit, results that land on a tie between two doubles
 // after the 64-bit rounding, cancellation, and the sticky bits of alignment
 // and division.
@@ -152,12 +168,71 @@ const known_answer range[] = {
     {x(0x8014, 0xB55C2E945993396A), '/', x(0xC047, 0xB062538DAD85315D), x(0x0000, 0x000000000000041D), 0x0000000000000000},
     {x(0x9583, 0xF2B51907991365E3), '/', x(0xD586, 0x93BD8D1823D00696), x(0x0000, 0x06923925E9E0C3E8), 0x0000000000000000},
 };
+
+// A double and the extended value it converts to or from.
+struct known_conversion {
+    std::uint64_t double_bits;
+    operand extended;
+};
+
+// Stores of NaNs: quieted, keeping the top 51 bits of the payload, so a
+// payload only in the bits a double drops still gives a NaN.
+const known_conversion stores[] = {
+    {0x7FF8000000000000, x(0x7FFF, 0x8000000000000001)},
+    {0xFFF8000000000001, x(0xFFFF, 0x8000000000000800)},
+    {0x7FFC000000000000, x(0x7FFF, 0xA000000000000000)},
+    {0xFFFFFFFFFFFFFFFF, x(0xFFFF, 0xBFFFFFFFFFFFFFFF)},
+    {0x7FF8000000000000, x(0x7FFF, 0xC000000000000001)},
+};
+
+// Loads of NaNs: quieted, the payload kept whole.
+const known_conversion loads[] = {
+    {0x7FF0000000000001, x(0x7FFF, 0xC000000000000800)},
+    {0xFFF4000000000000, x(0xFFFF, 0xE000000000000000)},
+    {0x7FF7FFFFFFFFFFFF, x(0x7FFF, 0xFFFFFFFFFFFFF800)},
+    {0xFFF8000000000000, x(0xFFFF, 0xC000000000000000)},
+};
 // clang-format on
+
+void PrintTo(const known_conversion& c, std::ostream* out)
+{
+    PrintTo(d(c.double_bits), out);
+    *out << " and ";
+    PrintTo(c.extended, out);
+}
+
+class soft_extended_store_test : public testing::TestWithParam<known_conversion>
+{
+};
+
+TEST_P(soft_extended_store_test, stores_as_the_unit_does)
+{
+    const known_conversion& c = GetParam();
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(static_cast<double>(value_of(c.extended))),
+              c.double_bits);
+}
+
+class soft_extended_load_test : public testing::TestWithParam<known_conversion>
+{
+};
+
+TEST_P(soft_extended_load_test, loads_as_the_unit_does)
+{
+    const known_conversion& c = GetParam();
+    const soft_extended loaded = value_of(d(c.double_bits));
+    EXPECT_EQ(loaded.sign_exponent(), c.extended.sign_exponent);
+    EXPECT_EQ(loaded.significand(), c.extended.bits);
+}
 
 INSTANTIATE_TEST_SUITE_P(special_values,
                          soft_extended_known_test,
                          testing::ValuesIn(special_values));
+INSTANTIATE_TEST_SUITE_P(signaling_nans,
+                         soft_extended_known_test,
+                         testing::ValuesIn(signaling_nans));
 INSTANTIATE_TEST_SUITE_P(rounding, soft_extended_known_test, testing::ValuesIn(rounding));
 INSTANTIATE_TEST_SUITE_P(range, soft_extended_known_test, testing::ValuesIn(range));
+INSTANTIATE_TEST_SUITE_P(nans, soft_extended_store_test, testing::ValuesIn(stores));
+INSTANTIATE_TEST_SUITE_P(nans, soft_extended_load_test, testing::ValuesIn(loads));
 
 }  // namespace

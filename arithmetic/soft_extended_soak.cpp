@@ -2,9 +2,9 @@
 // x87 FPU: soft_extended_soak [pairs per operation] [seed].
 //
 // Draws pairs in turn from each operand class and runs each through all four
-// operations, also loading each double operand and storing each result on
-// both sides. Prints the counts per operation and class and the first
-// mismatches; exits with 1 if there was any.
+// operations, also loading each double operand and storing each extended one
+// and each result on both sides. Prints the counts per operation and class
+// and the first mismatches; exits with 1 if there was any.
 
 #include <chrono>
 #include <cstdio>
@@ -23,6 +23,7 @@ int main(int argc, char** argv)
     std::vector<long long> mismatches_by_class(classes.size());
     long long mismatches_by_operation[std::size(all_operations)] = {};
     long long load_mismatches = 0;
+    long long store_mismatches = 0;
     int reported = 0;
     const auto report = [&reported](const std::string& text) {
         if (reported++ < 20)
@@ -38,6 +39,11 @@ int main(int argc, char** argv)
                 ++load_mismatches;
                 ++mismatches_by_class[kind];
                 report("load " + describe(o));
+            }
+            if (!o.is_double && stored_by_software(o.parts) != stored_by_hardware(o.parts)) {
+                ++store_mismatches;
+                ++mismatches_by_class[kind];
+                report("store " + describe(o));
             }
         }
         for (operation op : all_operations) {
@@ -55,13 +61,14 @@ int main(int argc, char** argv)
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::printf("%lld pairs per operation, seed %llu, %.1f s\n", pairs, seed, seconds);
-    long long total = load_mismatches;
+    long long total = load_mismatches + store_mismatches;
     for (operation op : all_operations) {
         const long long count = mismatches_by_operation[static_cast<int>(op)];
         std::printf("  %s  %lld mismatches\n", symbol(op), count);
         total += count;
     }
     std::printf("  loads of doubles  %lld mismatches\n", load_mismatches);
+    std::printf("  stores of extended operands  %lld mismatches\n", store_mismatches);
     for (std::size_t kind = 0; kind < classes.size(); ++kind)
         std::printf(
             "  class %-24s %lld pairs, %lld mismatches\n",

@@ -38,6 +38,24 @@ TEST_P(soft_extended_test, loads_doubles_as_the_unit_does)
     }
 }
 
+TEST_P(soft_extended_test, stores_extended_operands_as_the_unit_does)
+{
+    mismatches found;
+    for (int i = 0; i < pairs_per_class && found.few(); ++i) {
+        const operand_pair pair = GetParam().next(random);
+        for (const operand& o : {pair.a, pair.b}) {
+            if (o.is_double)
+                continue;
+            const std::uint64_t expected = stored_by_hardware(o.parts);
+            const std::uint64_t actual = stored_by_software(o.parts);
+            found.check(actual, expected, [&] {
+                return describe(o) + ": " + describe(outcome{{}, actual}) + ", the unit " +
+                       describe(outcome{{}, expected});
+            });
+        }
+    }
+}
+
 TEST_P(soft_extended_test, computes_as_the_unit_does)
 {
     mismatches found;

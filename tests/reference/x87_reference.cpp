@@ -296,6 +296,48 @@ operand_pair extended_operands(random_engine& random)
     return {extended_operand(random_extended(random)), extended_operand(random_extended(random))};
 }
 
+// A NaN of either kind and sign, its payload anywhere below the quiet bit,
+// or only in the low bits a double drops.
+x87_parts random_nan(random_engine& random)
+{
+    std::uint64_t payload = random() >> 2;
+    if (coin(random))
+        payload >>= uniform(random, 0, 61);
+    else if (coin(random))
+        payload &= 0x7FF;
+    const std::uint64_t quiet = coin(random) ? std::uint64_t{1} << 62 : 0;
+    // Without a payload a signaling NaN would be an infinity.
+    if (quiet == 0 && payload == 0)
+        payload = 1;
+    return {static_cast<std::uint16_t>(coin(random) ? 0xFFFF : 0x7FFF),
+            std::uint64_t{1} << 63 | quiet | payload};
+}
+
+// Extended NaNs, signaling and quiet, against each other (the same
+// significand with the other sign too), the edge doubles and extended values.
+operand_pair nans(random_engine& random)
+{
+    const x87_parts nan = random_nan(random);
+    operand other;
+    switch (uniform(random, 0, 3)) {
+        case 0:
+            other = extended_operand(random_nan(random));
+            break;
+        case 1:
+            other = extended_operand(
+                {static_cast<std::uint16_t>(nan.sign_exponent ^ 0x8000), nan.significand});
+            break;
+        case 2:
+            other = double_operand(random_edge_double(random));
+            break;
+        default:
+            other = extended_operand(random_extended(random));
+            break;
+    }
+    return coin(random) ? operand_pair{extended_operand(nan), other}
+                        : operand_pair{other, extended_operand(nan)};
+}
+
 // Extended operands 62 to 66 places apart whose smaller one has a sparse
 // significand: the bits the alignment shifts out decide a tie.
 operand_pair sum_sticky_alignment(random_engine& random)
@@ -369,6 +411,7 @@ constexpr operand_class classes[] = {
     {"extremes", extremes},
     {"specials", specials},
     {"extended_operands", extended_operands},
+    {"nans", nans},
     {"extended_and_double", extended_and_double},
     {"sum_sticky_alignment", sum_sticky_alignment},
     {"quotient_off_ties", quotient_off_ties},
