@@ -8,13 +8,13 @@
 
 #include <array>
 #include <cstdio>
-#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "evaluate.h"
-#include "library/evaluation.h"
 #include "library/explanation.h"
+#include "library/file_reading.h"
 #include "runtime/scientific.h"
 #include "runtime/text_output.h"
 
@@ -62,27 +62,15 @@ int cannot_write(const std::string& reason)
     return 1;
 }
 
-// Says that the explanation could not be made, and returns its status.
-int cannot_explain()
+// Shows the explanation, or says that memory ran out for its words and
+// returns the status that tells so.
+int show_explanation(const explanation& e, bool output_open)
 {
-    std::fputs("evaluate: not enough memory to explain\n", stderr);
-    return 1;
-}
-
-// Tells a person where the expression ended and why, what else made its
-// value, and the line, under the part of the input it took.
-std::string told(const explanation& e, const std::string& line)
-{
-    std::string text = "The expression took " + std::to_string(e.result.length) +
-                       (e.result.length == 1 ? " byte" : " bytes") + " of input.txt, to here:\n";
-    text += "  " + e.shown + "\n";
-    text += "  " + std::string(e.mark, ' ') + "^\n";
-    text += "Why it ended: " + e.reason + ".\n";
-    for (const std::string& note : e.notes) text += "Note: " + note + ".\n";
-    text += "Brackets open at most: " + std::to_string(e.deepest) + "\n";
-    text += "Value: " + e.value_text + "\n";
-    text += "Line: " + line + "\n";
-    return text;
+    if (e.text.empty()) {
+        std::fputs("evaluate: not enough memory to explain\n", stderr);
+        return 1;
+    }
+    return show(e.text, output_open);
 }
 
 // The line for a value, built in place: the line is written even where the
@@ -95,36 +83,34 @@ struct result_line {
     std::size_t size;
 };
 
-// Runs as a plain run does, then shows the explanation: also where
-// "output.txt" cannot be written, since the person asked to see why.
-int explained_run(bool output_open)
+// Opens "input.txt" for reading first, then creates or empties
+// "output.txt", even if nothing is ever read; then makes the one evaluation
+// and writes its line. The files close in the opposite order. Explaining,
+// it shows the explanation from the same reading after the line, also
+// where "output.txt" cannot be written, since the person asked to see why;
+// a plain run reads nothing then.
+int run(bool explaining, bool output_open)
 {
     input_file input("input.txt");
     text_output output(output_name);
     const bool opened = output.is_open();
-    const std::string opening_error = opened ? "" : last_error_text();
-    const explanation e = input.explained();
-    const result_line line(e.result.value);
-    const bool written = opened && output.write_line(line.view()) && output.close();
-    const std::string error = opened ? (written ? "" : last_error_text()) : opening_error;
-    // An explanation without a reason is one that memory ran out for.
-    int shown;
-    try {
-        shown = e.reason.empty() ? cannot_explain()
-                                 : show(told(e, std::string(line.view())), output_open);
-    } catch (const std::bad_alloc&) {
-        shown = cannot_explain();
-    }
-    if (!written)
-        return cannot_write(error);
-    return shown;
+    if (!opened && !explaining)
+        return cannot_write(last_error_text());
+    // The system's words for why "output.txt" could not be written, taken
+    // where it failed, before reading or showing sets the last error anew.
+    std::string error = opened ? std::string() : last_error_text();
+    std::optional<explanation> explained;
+    const double value =
+        explaining ? explained.emplace(input.explained()).result.value : input.value();
+    const bool written = opened && output.write_line(result_line(value).view()) && output.close();
+    if (opened && !written)
+        error = last_error_text();
+    const int shown = explained ? show_explanation(*explained, output_open) : 0;
+    return written ? shown : cannot_write(error);
 }
 
 }  // namespace
 
-// Opens "input.txt" for reading first, then creates or empties
-// "output.txt", even if nothing is ever read; then makes the one evaluation
-// and writes its line. The files close in the opposite order.
 int main(int argc, char** argv)
 {
     const bool output_open = open_standard_streams();
@@ -133,14 +119,5 @@ int main(int argc, char** argv)
         return show(usage, output_open);
     if (argc == 2 && std::string_view(argv[1]) == "--version")
         return show("evaluate " EVALUATE_VERSION "\n", output_open);
-    if (argc == 2 && std::string_view(argv[1]) == "--explain")
-        return explained_run(output_open);
-
-    input_file input("input.txt");
-    text_output output(output_name);
-    if (!output.is_open())
-        return cannot_write(last_error_text());
-    if (!output.write_line(result_line(input.value()).view()) || !output.close())
-        return cannot_write(last_error_text());
-    return 0;
+    return run(argc == 2 && std::string_view(argv[1]) == "--explain", output_open);
 }

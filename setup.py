@@ -6,7 +6,7 @@ from pathlib import Path
 
 from skbuild import setup
 
-# Takes the version from the one place it is set.
+# The version, from the one place it is set.
 VERSION = re.search(
     r"project\(evaluate\s+VERSION\s+(\S+)", (Path(__file__).parent / "CMakeLists.txt").read_text()
 ).group(1)

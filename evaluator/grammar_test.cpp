@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/flat_expression.h"
-#include "library/evaluation.h"
+#include "library/public_evaluation.h"
 #include "reference_evaluator.h"
 
 using namespace evaluate::detail;

@@ -16,11 +16,10 @@
 #include <string>
 #include <string_view>
 
-#include "library/evaluation.h"
-#include "library/explanation.h"
+#include "library/file_reading.h"
 #include "reference_evaluator.h"
 
-using evaluate::detail::explain;
+using evaluate::detail::explained_as_file;
 using evaluate::detail::streamed_value;
 using evaluate::detail::text_input;
 
@@ -80,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect_same_bits(streamed_value(input, text_input::smallest_buffer), expected, "streamed");
     // The traced evaluation that explains an input ends where the plain one does.
     const evaluate::evaluation plain = evaluate::evaluation_of(input);
-    const evaluate::evaluation traced = explain(input).result;
+    const evaluate::evaluation traced = explained_as_file(input).result;
     expect_same_bits(traced.value, expected, "traced");
     if (traced.length != plain.length || traced.ending != plain.ending) {
         std::fprintf(stderr,

@@ -43,6 +43,8 @@ export interface Explanation {
     notes: string[];
     /** How many brackets were open at most. */
     deepest: number;
+    /** All of it in lines, as `evaluate --explain` shows it and the page does. */
+    text: string;
 }
 
 /**

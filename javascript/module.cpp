@@ -1,6 +1,6 @@
 // module.cpp -- what the npm package's script calls in the evaluator, beside
-// the C interface: an evaluation with where it ended, and the line, the value
-// and the explanation of an input's bytes as JSON, which the page shows.
+// the C interface: an evaluation with where it ended, and the explanation of
+// an input's bytes as JSON, its parts and its text, which the page shows.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "evaluate.h"
 #include "library/explanation.h"
+#include "library/file_reading.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ std::string json_of(const explanation& e)
            ",\"ending\":" + json_string(ending_name(e.result.ending)) +
            ",\"shown\":" + json_string(e.shown) + ",\"mark\":" + std::to_string(e.mark) +
            ",\"reason\":" + json_string(e.reason) + ",\"notes\":[" + notes + "]" +
-           ",\"deepest\":" + std::to_string(e.deepest) + "}";
+           ",\"deepest\":" + std::to_string(e.deepest) + ",\"text\":" + json_string(e.text) + "}";
 }
 
 }  // namespace
@@ -79,10 +80,14 @@ extern "C" double evaluation_of_bytes(const char* bytes, std::size_t size, std::
 }
 
 // Returns the JSON in memory from malloc, which the caller frees; a null
-// pointer where there is no memory for it.
+// pointer where there is no memory for it, or none was left for the
+// explanation's words.
 extern "C" char* explain_bytes(const char* bytes, std::size_t size)
 {
-    const std::string json = json_of(evaluate::detail::explain(std::string_view(bytes, size)));
+    const explanation e = evaluate::detail::explained_as_file(std::string_view(bytes, size));
+    if (e.text.empty())
+        return nullptr;
+    const std::string json = json_of(e);
     char* copy = static_cast<char*>(std::malloc(json.size() + 1));
     if (copy)
         std::memcpy(copy, json.c_str(), json.size() + 1);

@@ -1,5 +1,5 @@
 // explanation.cpp -- an evaluation traced, and its end and value told in
-// words.
+// words, and in the one text that shows them.
 
 #include "explanation.h"
 
@@ -13,7 +13,7 @@
 #include <span>
 
 #include "evaluator/grammar.h"
-#include "library/evaluation.h"
+#include "library/public_evaluation.h"
 #include "runtime/scientific.h"
 
 namespace evaluate::detail
@@ -109,11 +109,12 @@ std::string byte_number(std::uint64_t offset)
     return "byte " + std::to_string(offset + 1);
 }
 
-// Tells in words what the input's bytes around the end and the trace say.
-class telling
+// The reasons an expression ended, in words: what the input's bytes kept
+// around the end and the trace say.
+class end_reasons
 {
 public:
-    telling(const kept_tail& tail, const expression_trace& trace)
+    end_reasons(const kept_tail& tail, const expression_trace& trace)
         : bytes(tail.bytes()),
           first(tail.first_kept()),
           last_other_let_go(tail.last_other_let_go()),
@@ -158,14 +159,15 @@ public:
         return operand_due_at(length) || spaces_before_a_bracket_at(length);
     }
 
-    std::string input_end(std::string told) const
+    // Tells the brackets the end of the input closed, after what ended it.
+    std::string input_end(std::string what_ended) const
     {
         if (trace.closed_by_end == 1)
-            told += "; it closed the bracket still open";
+            what_ended += "; it closed the bracket still open";
         else if (trace.closed_by_end > 1)
-            told +=
+            what_ended +=
                 "; it closed the " + std::to_string(trace.closed_by_end) + " brackets still open";
-        return told;
+        return what_ended;
     }
 
 private:
@@ -269,11 +271,27 @@ std::string value_text(double value)
     return sign + digits.substr(0, point) + '.' + digits.substr(point);
 }
 
+// The one text of an explanation: where the expression ended, under the
+// part of the input it took, why, what else made its value, and the line.
+std::string text_of(const explanation& e)
+{
+    std::string text = "The expression took " + counted(e.result.length, "byte", "bytes") +
+                       " of input.txt, to here:\n";
+    text += "  " + e.shown + "\n";
+    text += "  " + std::string(e.mark, ' ') + "^\n";
+    text += "Why it ended: " + e.reason + ".\n";
+    for (const std::string& note : e.notes) text += "Note: " + note + ".\n";
+    text += "Brackets open at most: " + std::to_string(e.deepest) + "\n";
+    text += "Value: " + e.value_text + "\n";
+    text += "Line: " + scientific_line(e.result.value) + "\n";
+    return text;
+}
+
 explanation explained(const expression_end& end,
                       const expression_trace& trace,
                       const kept_tail& tail)
 {
-    const telling tell(tail, trace);
+    const end_reasons reasons(tail, trace);
 
     explanation e{};
     e.result = public_evaluation(end);
@@ -282,24 +300,24 @@ explanation explained(const expression_end& end,
 
     std::size_t ended_by = 0;
     std::string reason;
-    bool last_operand_told = false;
+    bool reason_tells_of_last_operand = false;
     switch (end.ended_by()) {
         case ending::character:
             ended_by = 1;
-            reason = tell.character_end(end.length);
-            last_operand_told = tell.tells_of_the_last_operand(end.length);
+            reason = reasons.character_end(end.length);
+            reason_tells_of_last_operand = reasons.tells_of_the_last_operand(end.length);
             break;
         case ending::line_end:
-            ended_by = tell.at(end.length) == '\r' ? 2 : 1;
+            ended_by = reasons.at(end.length) == '\r' ? 2 : 1;
             reason = "a line end outside brackets";
             break;
         case ending::end_of_file:
             ended_by = 1;
-            reason = tell.input_end("the byte 0x1A, which ends a text-mode file");
+            reason = reasons.input_end("the byte 0x1A, which ends a text-mode file");
             break;
         default:
-            reason = tell.input_end(tail.failure().error ? failed_reading(tail.failure())
-                                                         : "the end of the input");
+            reason = reasons.input_end(tail.failure().error ? failed_reading(tail.failure())
+                                                            : "the end of the input");
     }
     show_end(e, tail.bytes(), tail.first_kept(), ended_by);
 
@@ -313,7 +331,8 @@ explanation explained(const expression_end& end,
     // The empty operands, but one the reason tells of already, as where
     // the expression took nothing.
     std::uint64_t empty = trace.empty_operand_count;
-    if (empty > 0 && trace.last_operand_is_empty && (last_operand_told || end.length == 0))
+    if (empty > 0 && trace.last_operand_is_empty &&
+        (reason_tells_of_last_operand || end.length == 0))
         --empty;
     const std::size_t empty_kept = std::min<std::uint64_t>(empty, trace.empty_operands.size());
     for (std::size_t i = 0; i < empty_kept; ++i)
@@ -339,6 +358,7 @@ explanation explained(const expression_end& end,
         e.notes.push_back("and " +
                           counted(trace.stand_in_count - kept, "character", "characters") +
                           " more closed brackets");
+    e.text = text_of(e);
     return e;
 }
 

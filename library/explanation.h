@@ -1,5 +1,7 @@
 // explanation.h -- why an expression ended where it did, and what else made
-// its value, in words: for the program's --explain and the page.
+// its value, in words, and the one text that tells it all: for the
+// program's --explain, the page and any other caller. file_reading.h
+// explains input read as the program reads its file.
 
 #pragma once
 
@@ -27,18 +29,19 @@ struct explanation {
     std::vector<std::string> notes;  // what else made the value
     std::size_t deepest;             // the most brackets open at once
     std::string value_text;  // the value in 17 significant digits, or fewer where they end in zeros
+    // All of it as a person reads it, as the program shows it: the part
+    // shown with a caret under where the expression ended, the reason, the
+    // notes, the brackets, the value and the line.
+    std::string text;
 };
 
-// Keeps the part shown to a screen's width, with the reason's words under it.
+// The columns of the part shown: a screen's width, with the reason's words
+// under it.
 constexpr std::size_t shown_width = 64;
 
-// Explains the expression that bytes in memory begin with (evaluate.cpp,
-// which chooses the buffer).
-explanation explain(std::string_view input);
-
-// Sizes the room an explanation keeps the input's last bytes in, for reads
-// of up to buffer_size bytes: those the end may lie among, a screen's width
-// before them, and a quarter more so that they move seldom.
+// The size of the room an explanation keeps the input's last bytes in, for
+// reads of up to buffer_size bytes: those the end may lie among, a screen's
+// width before them, and a quarter more so that they move seldom.
 constexpr std::size_t tail_room(std::size_t buffer_size)
 {
     const std::size_t keep = buffer_size + 4 * shown_width;

@@ -13,11 +13,12 @@
 #include <vector>
 
 #include "evaluate.h"
+#include "library/file_reading.h"
 
 namespace
 {
 
-using evaluate::detail::explain;
+using evaluate::detail::explained_as_file;
 using evaluate::detail::visible;
 
 std::string repeated(const std::string& part, std::size_t times)
@@ -58,7 +59,7 @@ TEST(explanation, ends_where_the_evaluation_does)
     for (const std::string& input : all) {
         SCOPED_TRACE(visible(input.substr(0, 12)) + ", " + std::to_string(input.size()) + " bytes");
         const evaluate::evaluation plain = evaluate::evaluation_of(input);
-        const auto e = explain(input);
+        const auto e = explained_as_file(input);
         EXPECT_EQ(std::bit_cast<std::uint64_t>(e.result.value),
                   std::bit_cast<std::uint64_t>(plain.value));
         EXPECT_EQ(e.result.length, plain.length);
@@ -87,7 +88,7 @@ TEST(explanation, tells_an_operand_of_spaces_however_long)
     };
     for (const auto& [input, reason] : cases) {
         SCOPED_TRACE(input.size());
-        const auto e = explain(input);
+        const auto e = explained_as_file(input);
         EXPECT_EQ(e.reason.rfind(reason, 0), 0u) << e.reason;
         EXPECT_EQ(e.result.length, input.size() - 1);
     }
@@ -108,7 +109,7 @@ TEST(explanation, traces_depth_and_stand_ins)
     };
     for (const traced& c : cases) {
         SCOPED_TRACE(c.input);
-        const auto e = explain(c.input);
+        const auto e = explained_as_file(c.input);
         EXPECT_EQ(e.deepest, c.deepest);
         EXPECT_EQ(e.notes.size(), c.notes);
     }
@@ -127,7 +128,8 @@ TEST(explanation, writes_values_for_people)
         {"1/0", "infinity"},
         {"0/0", "-NaN"},
     };
-    for (const auto& [input, text] : values) EXPECT_EQ(explain(input).value_text, text) << input;
+    for (const auto& [input, text] : values)
+        EXPECT_EQ(explained_as_file(input).value_text, text) << input;
 }
 
 }  // namespace

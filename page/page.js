@@ -10,26 +10,10 @@ const status = document.getElementById('status');
 // own, which typing replaces.
 let bytes = new Uint8Array();
 
-function show(e) {
-    document.getElementById('line').textContent = e.line;
-    document.getElementById('value').textContent = e.value;
-    document.getElementById('deepest').textContent = String(e.deepest);
-    document.getElementById('taken').textContent = e.shown.slice(0, e.mark);
-    const end = e.shown.slice(e.mark);
-    document.getElementById('end').textContent = end === '' ? ' ' : end;
-    document.getElementById('caret').textContent = ' '.repeat(e.mark) + '^';
-    const bytesTaken = e.length === 1 ? '1 byte' : `${e.length} bytes`;
-    document.getElementById('reason').textContent =
-        `The expression took ${bytesTaken} and ended: ${e.reason}.`;
-    const notes = document.getElementById('notes');
-    notes.replaceChildren(...e.notes.map((note) => {
-        const item = document.createElement('li');
-        item.textContent = `${note.charAt(0).toUpperCase()}${note.slice(1)}.`;
-        return item;
-    }));
-    // Tells a screen reader the result in one short sentence, once.
-    document.getElementById('summary').textContent =
-        `Line ${e.line}. Value ${e.value}. Ended after ${bytesTaken}: ${e.reason}.`;
+// Shows the explanation's text, the one the program's --explain shows, or
+// why there is none.
+function show(text) {
+    document.getElementById('explanation').textContent = text;
 }
 
 // Writes bytes into the address as base64url, which keeps any byte.
@@ -49,8 +33,8 @@ function sourceNote(what) {
     source.textContent = what;
 }
 
-// Keeps inputs up to this long in the address: browsers cap its length, and
-// a link of megabytes is no link to share.
+// The longest input the address keeps: browsers cap its length, and a link
+// of megabytes is no link to share.
 const longestAddressed = 64 * 1024;
 
 async function start() {
@@ -60,11 +44,11 @@ async function start() {
     // Shows the result and keeps the input in the address, or says why not.
     const update = () => {
         try {
-            show(explain(bytes));
+            show(explain(bytes).text);
             status.textContent = ready;
         } catch (error) {
             status.textContent = `No result: ${error.message}.`;
-            document.getElementById('summary').textContent = status.textContent;
+            show(status.textContent);
             return;
         }
         if (bytes.length > longestAddressed) {

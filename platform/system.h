@@ -1,7 +1,10 @@
 // system.h -- what the program needs of its operating system: binary files,
 // the system's words for an error, the memory left under a cap.
 
-// Each system has one source behind this header, chosen in the build file.
+// Each part has a source for each system behind this header, named
+// part-system.cpp and chosen in the build file: files-posix.cpp (POSIX and
+// WebAssembly, whose C library serves the same calls) or files-win32.cpp;
+// memory_cap-posix.cpp, memory_cap-wasm.cpp or memory_cap-win32.cpp.
 
 #pragma once
 
@@ -48,7 +51,7 @@ public:
     bool close();
 
 private:
-    // Holds a descriptor or a handle; -1 is neither on either side.
+    // The handle of no file: -1 is neither a descriptor nor a handle.
     static constexpr std::intptr_t no_file = -1;
 
     binary_file(std::intptr_t handle, int error_code) : handle(handle), error_code(error_code) {}
@@ -57,7 +60,7 @@ private:
     int error_code;
 };
 
-// Ends a line of a text file here: CR LF on Windows, LF elsewhere.
+// The end of a line of a text file here: CR LF on Windows, LF elsewhere.
 extern const std::string_view line_end;
 
 // Returns the system's words for why the last call failed: "Permission denied".

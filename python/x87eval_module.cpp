@@ -10,18 +10,18 @@
 #include <string>
 #include <string_view>
 
-#include "library/file_evaluation.h"
+#include "library/file_reading.h"
 
 namespace py = pybind11;
 
 namespace
 {
 
-// Releases the GIL for input from 64 KiB on. Releasing and taking it back
-// costs well under a microsecond when no other thread waits, and up to a
-// switch interval (5 ms) when one does; the library reads 64 KiB in about
-// 10 µs at its fastest (digits or spaces) and 80 µs for an expression with
-// an operator every few characters, so shorter calls keep the GIL and
+// The input size from which a call releases the GIL. Releasing and taking
+// it back costs well under a microsecond when no other thread waits, and up
+// to a switch interval (5 ms) when one does; the library reads 64 KiB in
+// about 10 µs at its fastest (digits or spaces) and 80 µs for an expression
+// with an operator every few characters, so shorter calls keep the GIL and
 // stay cheap, and longer ones let other threads run meanwhile.
 constexpr std::size_t gil_release_size = 64 * 1024;
 

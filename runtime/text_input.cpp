@@ -49,7 +49,7 @@ int text_input::text_mode(unsigned char c)
 namespace
 {
 
-// Marks the bytes that a scanner may read past: a number's digits, points
+// The bytes that a scanner may read past: a number's digits, points
 // and spaces, the operators, and an opening bracket, which the operand after
 // an operator may be. Every scanner stops at any other byte.
 constexpr std::array<bool, 256> read_past = [] {

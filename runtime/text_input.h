@@ -86,20 +86,23 @@ private:
 class text_input
 {
 public:
+    // What get() gives once the input has ended: no byte, 0..255, is -1.
     static constexpr int end_of_file = -1;
+    // The bytes peek() shows at once, and the zeros written after the last
+    // byte buffered, which stop every scanner there.
     static constexpr std::size_t lookahead = 128;
-    // Sizes a file's buffer for large reads and few calls: of 64, 128, 256
+    // A file's buffer, sized for large reads and few calls: of 64, 128, 256
     // and 512 KiB, 256 read long inputs fastest, measured side by side.
     static constexpr std::size_t file_buffer_size = 256 * 1024 + lookahead;
-    // Lines up each read's bytes in memory as they lie in the source, to a
-    // multiple of this: the system's copy from a file to an address that
+    // The multiple each read's bytes are lined up to in memory, as they lie
+    // in the source: the system's copy from a file to an address that
     // differs from the file's offset in its low five bits ran four to five
     // times slower, measured on x86-64, and a long file's read is most of the
     // time its evaluation takes.
     static constexpr std::size_t copy_alignment = 64;
-    // Leaves room for what peek() shows, the character before it for a
-    // put-back, the zeros after the end, and the shifts that line up the
-    // buffer's start and each read.
+    // The least room a buffer needs: what peek() shows, the character before
+    // it for a put-back, the zeros after the end, and the shifts that line
+    // up the buffer's start and each read.
     static constexpr std::size_t smallest_buffer = 2 * lookahead + 1 + 2 * (copy_alignment - 1);
 
     // Reads source through buffer, of at least smallest_buffer bytes.

@@ -128,6 +128,15 @@ test('explain gives what the page shows', () => {
         reason: '")" with no bracket open to close',
         notes: ['"a" at byte 3 closed a bracket: inside brackets, any character after an operand does'],
         deepest: 1,
+        text: 'The expression took 5 bytes of input.txt, to here:\n' +
+            '  (2a+1)\n' +
+            '       ^\n' +
+            'Why it ended: ")" with no bracket open to close.\n' +
+            'Note: "a" at byte 3 closed a bracket: inside brackets, ' +
+            'any character after an operand does.\n' +
+            'Brackets open at most: 1\n' +
+            'Value: 3\n' +
+            'Line: 3.00000000000000E+0000\n',
     });
     assert.equal(explain('0/0').value, '-NaN');
 });

@@ -46,8 +46,8 @@ const lines = {
 };
 
 // Each input is typed where a keyboard can type it, else given in the
-// address. `end` is what stands marked where the expression ended: the
-// character that ended it, or a space where the input did.
+// address. `end` is what stands from the caret on, where the expression
+// ended: the character that ended it, or nothing where the input did.
 const cases = [
     { input: '2+3 abc', value: 5, taken: '2+3 ', end: 'a', reason: '"a" after an operand' },
     { input: '2(3)', value: 2, taken: '2', end: '(', reason: 'a bracket right after an operand' },
@@ -57,11 +57,11 @@ const cases = [
     { input: '\xEF\xBB\xBF2+2', value: 0, taken: '', end: '\\xEF', reason: 'a byte-order mark' },
     { input: '\xFF\xFE2\x00+\x002\x00', value: 0, taken: '', end: '\\xFF', reason: 'a byte-order mark' },
     { input: '2+\n3', value: 2, taken: '2+', end: '\\n', reason: 'a line end outside brackets' },
-    { input: '(2\n+3', value: 5, taken: '(2\\n+3', end: ' ', reason: 'the end of the input',
+    { input: '(2\n+3', value: 5, taken: '(2\\n+3', end: '', reason: 'the end of the input',
       note: '"\\n" at byte 3 closed a bracket' },
     { input: '(2a+1)', value: 3, taken: '(2a+1', end: ')', reason: '")" with no bracket open to close',
       note: '"a" at byte 3 closed a bracket' },
-    { input: '(1+2', value: 3, taken: '(1+2', end: ' ',
+    { input: '(1+2', value: 3, taken: '(1+2', end: '',
       reason: 'the end of the input; it closed the bracket still open' },
     { input: '1+2\r\n+3', value: 3, taken: '1+2', end: '\\r\\n', reason: 'a line end outside brackets' },
     { input: '1+2\x1A+3', value: 3, taken: '1+2', end: '\\x1A', reason: 'the byte 0x1A' },
@@ -80,15 +80,25 @@ function addressOf(input) {
 
 const typeable = (input) => /^[\x20-\x7E\n]*$/.test(input);
 
+// What the page shows, read from the explanation's lines: the bytes shown,
+// cut at the caret under them, why it ended, the notes and the line.
 async function shown(page) {
-    return page.evaluate(() => ({
-        line: document.getElementById('line').textContent,
-        taken: document.getElementById('taken').textContent,
-        end: document.getElementById('end').textContent,
-        reason: document.getElementById('reason').textContent,
-        notes: [...document.querySelectorAll('#notes li')].map((item) => item.textContent),
+    const { text, address } = await page.evaluate(() => ({
+        text: document.getElementById('explanation').textContent,
         address: location.hash.slice(1),
     }));
+    const lines = text.split('\n');
+    const [, bytesShown = '', caret = ''] = lines;
+    const mark = caret.indexOf('^');
+    const after = (start) => lines.filter((l) => l.startsWith(start)).map((l) => l.slice(start.length));
+    return {
+        line: after('Line: ')[0],
+        taken: bytesShown.slice(2, mark),
+        end: bytesShown.slice(mark),
+        reason: after('Why it ended: ')[0] ?? '',
+        notes: after('Note: '),
+        address,
+    };
 }
 
 // Opens the page afresh, as a link does.
@@ -132,7 +142,7 @@ try {
         expect(`${name}: line`, s.line, lines[c.value]);
         expect(`${name}: taken`, s.taken, c.taken);
         expect(`${name}: end`, s.end, c.end);
-        expect(`${name}: reason`, s.reason.includes(`ended: ${c.reason}`), true);
+        expect(`${name}: reason`, s.reason.startsWith(c.reason), true);
         if (c.note)
             expect(`${name}: note`, s.notes.some((n) => n.includes(c.note)), true);
         // The address keeps the input, and opening it shows the same.
@@ -147,7 +157,7 @@ try {
     try {
         const opened = [
             { name: 'crlf.txt', input: '1+2\r\n+3', line: lines[3], end: '\\r\\n', address: addressOf('1+2\r\n+3') },
-            { name: 'long.txt', input: `${'1+'.repeat(20000000)}1`, line: '2.00000000000000E+0007', end: ' ', address: '' },
+            { name: 'long.txt', input: `${'1+'.repeat(20000000)}1`, line: '2.00000000000000E+0007', end: '', address: '' },
         ];
         await ready(page, home);
         for (const o of opened) {

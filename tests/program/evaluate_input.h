@@ -5,8 +5,8 @@
 
 #include <string>
 
-// Returns the line end the program writes: CR LF from a Windows build, as a
-// 32-bit Windows text-mode stream writes it, LF elsewhere.
+// The line end the program writes: CR LF from a Windows build, as a 32-bit
+// Windows text-mode stream writes it, LF elsewhere.
 extern const std::string line_end;
 
 // Writes input.txt, runs the program and returns what output.txt then holds,

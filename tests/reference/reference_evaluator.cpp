@@ -37,16 +37,16 @@ class reference
 public:
     explicit reference(std::string_view input) : in(in_text_mode(input)) {}
 
-    // Reads an expression: term { ("+" | "-") term }
-    double expr()
+    // expression: term { ("+" | "-") term }
+    double expression()
     {
-        double v = factor();
+        double v = term();
         for (;;) {
             const signed char c = get();
             if (c == '+') {
-                v = step(operation::add, v, factor());
+                v = step(operation::add, v, term());
             } else if (c == '-') {
-                v = step(operation::subtract, v, factor());
+                v = step(operation::subtract, v, term());
             } else {
                 unget();
                 return v;
@@ -55,11 +55,11 @@ public:
     }
 
 private:
-    // Limits the brackets open at once; one more is an invalid operation.
+    // The most brackets open at once; one more is an invalid operation.
     static constexpr std::size_t max_open_brackets = 1000000;
 
-    // Reads a term: operand { ("*" | "/") operand }
-    double factor()
+    // term: skobki { ("*" | "/") skobki }
+    double term()
     {
         double v = skobki();
         for (;;) {
@@ -75,7 +75,7 @@ private:
         }
     }
 
-    // Reads an operand: "(" expr <any character> | number
+    // skobki: "(" expression <any character> | number
     double skobki()
     {
         const signed char c = get();
@@ -86,7 +86,7 @@ private:
         if (open == max_open_brackets)
             return std::bit_cast<double>(std::uint64_t{0xFFF8000000000000});
         ++open;
-        const double v = expr();
+        const double v = expression();
         get();
         --open;
         return v;
@@ -128,5 +128,5 @@ double literal_number(literal_input& in)
 
 double reference_value(std::string_view input)
 {
-    return reference(input).expr();
+    return reference(input).expression();
 }

@@ -19,8 +19,8 @@ for (const input of inputs) {
     const text: string = line(input);
     const e: Evaluation = evaluationOf(input);
     const x: Explanation = explain(input);
-    const shown: [number, string, number, string, string, number, string[], number] =
-        [number, text, e.length, x.value, x.shown, x.mark, x.notes, x.deepest];
+    const shown: [number, string, number, string, string, number, string[], number, string] =
+        [number, text, e.length, x.value, x.shown, x.mark, x.notes, x.deepest, x.text];
     const ending: Ending = x.ending;
     // Every ending is named, and no other.
     switch (e.ending) {

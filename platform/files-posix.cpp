@@ -1,6 +1,6 @@
-// posix_files.cpp -- the binary files, line end, error text and standard
-// streams of system.h through POSIX calls: shared by the POSIX side and the
-// WebAssembly one, whose C library serves the same calls.
+// files-posix.cpp -- the files, line end, error text and standard streams
+// of system.h through POSIX calls: for POSIX systems and for WebAssembly,
+// whose C library serves the same calls.
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-// system_wasm.cpp -- the WebAssembly side of system.h: no memory cap; its
-// files are posix_files.cpp's.
+// memory_cap-wasm.cpp -- the memory cap of system.h under WebAssembly:
+// none.
 
 #include "system.h"
 

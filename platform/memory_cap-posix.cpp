@@ -1,5 +1,5 @@
-// system_posix.cpp -- the POSIX side of system.h: the memory cap of a Linux
-// control group; its files are posix_files.cpp's.
+// memory_cap-posix.cpp -- the memory cap of system.h on POSIX systems: a
+// Linux control group's.
 
 #include "system.h"
 

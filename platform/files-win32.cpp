@@ -1,15 +1,11 @@
-// system_win32.cpp -- the Windows side of system.h: files through handles,
-// the memory limits of the process's job object.
+// files-win32.cpp -- the files, line end, error text and standard streams
+// of system.h on Windows: files through handles.
 
 #include "system.h"
 
 #include <windows.h>
 
-// Included after windows.h, whose types it uses.
-#include <psapi.h>
-
 #include <algorithm>
-#include <limits>
 #include <string>
 
 namespace evaluate::detail
@@ -20,8 +16,8 @@ const std::string_view line_end = "\r\n";
 namespace
 {
 
-// Shares files as the C runtime does, so another process may read or write
-// them meanwhile.
+// The sharing the C runtime opens files with, so that another process may
+// read or write them meanwhile.
 constexpr DWORD shared = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 HANDLE handle_of(std::intptr_t handle)
@@ -34,7 +30,7 @@ std::intptr_t from_handle(HANDLE handle)
     return reinterpret_cast<std::intptr_t>(handle);
 }
 
-// Limits the bytes one ReadFile or WriteFile call moves.
+// The most bytes one ReadFile or WriteFile call moves.
 constexpr std::size_t largest_transfer = 1u << 30;
 
 }  // namespace
@@ -119,32 +115,6 @@ bool binary_file::write(const char* from, std::size_t size)
         size -= written;
     }
     return true;
-}
-
-// Reads the limits of the process's job object: on each process's committed
-// memory, on the whole job's, or both. Windows tells only the most the job
-// ever committed, not what it has now, so the answer may be low, never high.
-std::uint64_t memory_left_under_cap()
-{
-    std::uint64_t left = std::numeric_limits<std::uint64_t>::max();
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION job{};
-    if (!QueryInformationJobObject(
-            nullptr, JobObjectExtendedLimitInformation, &job, sizeof job, nullptr))
-        return left;
-    const DWORD flags = job.BasicLimitInformation.LimitFlags;
-    if (flags & JOB_OBJECT_LIMIT_PROCESS_MEMORY) {
-        PROCESS_MEMORY_COUNTERS_EX process{};
-        process.cb = sizeof process;
-        const bool known =
-            K32GetProcessMemoryInfo(GetCurrentProcess(),
-                                    reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&process),
-                                    sizeof process);
-        left = left_under(job.ProcessMemoryLimit,
-                          known ? process.PrivateUsage : job.ProcessMemoryLimit);
-    }
-    if (flags & JOB_OBJECT_LIMIT_JOB_MEMORY)
-        left = std::min(left, left_under(job.JobMemoryLimit, job.PeakJobMemoryUsed));
-    return left;
 }
 
 }  // namespace evaluate::detail

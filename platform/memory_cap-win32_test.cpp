@@ -1,4 +1,4 @@
-// system_win32_test.cpp -- the memory a Windows process may still take under
+// memory_cap-win32_test.cpp -- the memory a Windows process may still take under
 // its job object's limits.
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-// file_evaluation_test.cpp -- a file evaluated as the program reads its input
+// file_reading_test.cpp -- a file evaluated as the program reads its input
 // file: the value and end that the same bytes in memory give, wherever the
 // end falls among the reads and after a read from the start again, and the
 // system's words for a missing file.
 
-#include "library/file_evaluation.h"
+#include "library/file_reading.h"
 
 #include <gtest/gtest.h>
 
