@@ -51,13 +51,19 @@ writes_the_line() {
 }
 
 # The README in the folder $1 and the documents beside it in doc lead by
-# every link to a file there: a link to a page elsewhere, or to a part of
-# the same page, is left alone.
+# every link to a file there, and to a heading of it where the link names
+# one (by its anchor: the heading in lower case, spaces as hyphens, no
+# punctuation); a link to a page elsewhere is left alone.
 links_hold() {
     for page in "$1/README.md" "$1"/doc/*.md; do
-        for target in $(grep -o '](\([^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/; s/#.*//' |
-            grep -v -e '://' -e '^$'); do
-            [ -e "$(dirname "$page")/$target" ] || fail "$page links to $target, which is not there"
+        for link in $(grep -o '](\([^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/' | grep -v '://'); do
+            target=$(dirname "$page")/${link%%#*}
+            [ -n "${link%%#*}" ] || target=$page
+            [ -e "$target" ] || fail "$page links to $link, which is not there"
+            case $link in
+                *#*) sed -n 's/^#\{1,6\} //p' "$target" | tr 'A-Z ' 'a-z-' | tr -cd 'a-z0-9_\n-' |
+                    grep -qx -- "${link#*#}" || fail "$page links to $link, a heading $target lacks" ;;
+            esac
         done
     done
 }
