@@ -18,7 +18,12 @@ set(rpm_package_development evaluate-devel)
 set(rpm_package_python python3-x87eval)
 
 install(TARGETS evaluate RUNTIME COMPONENT program)
+# The README goes with the documents it links to, in a folder beside it as
+# in the source tree, so that its links lead somewhere where it is installed.
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT program)
+install(FILES doc/install.md doc/library.md doc/development.md doc/platforms.md doc/benchmark.md
+        doc/page.png doc/benchmark.svg
+    DESTINATION ${CMAKE_INSTALL_DOCDIR}/doc COMPONENT program)
 install(FILES ${public_headers} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 
 # Installs the library into libdir: the shared library, where there is one,

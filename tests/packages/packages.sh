@@ -20,9 +20,10 @@
 # documents; the package preset stops, naming what to install, where file or
 # dpkg-shlibdeps is missing; and the same commit, built again elsewhere, from
 # a clone or from a tree without git, gives the same program and packages.
-# Given a Windows build directory, its zip must hold the
-# program, the README and the licence and nothing else, and the program write
-# the right line under wine.
+# Each tree's README leads, by every link, to a document it holds. Given a
+# Windows build directory, its zip must hold the program, the README with its
+# documents and the licence and nothing else, and the program write the
+# right line under wine.
 #
 #     tests/packages/packages.sh RELEASE_BUILD_DIR [WINDOWS_BUILD_DIR]
 set -eu
@@ -49,6 +50,24 @@ writes_the_line() {
         fail "$1 wrote '$(cat "$run/output.txt")'"
 }
 
+# The README in the folder $1 and the documents beside it in doc lead by
+# every link to a file there, and to a heading of it where the link names
+# one (by its anchor: the heading in lower case, spaces as hyphens, no
+# punctuation); a link to a page elsewhere is left alone.
+links_hold() {
+    for page in "$1/README.md" "$1"/doc/*.md; do
+        for link in $(grep -o '](\([^)]*\))' "$page" | sed 's/^](\(.*\))$/\1/' | grep -v '://'); do
+            target=$(dirname "$page")/${link%%#*}
+            [ -n "${link%%#*}" ] || target=$page
+            [ -e "$target" ] || fail "$page links to $link, which is not there"
+            case $link in
+                *#*) sed -n 's/^#\{1,6\} //p' "$target" | tr 'A-Z ' 'a-z-' | tr -cd 'a-z0-9_\n-' |
+                    grep -qx -- "${link#*#}" || fail "$page links to $link, a heading $target lacks" ;;
+            esac
+        done
+    done
+}
+
 # An installed tree: the program, its manual page and its documents, as a
 # plain install lays them out unless other documents are given after the
 # tree. A plain install, no package, has none of the documents that Debian
@@ -67,6 +86,7 @@ check_tree() {
     for file in share/man/man1/evaluate.1.gz "$@"; do
         [ -f "$tree/$file" ] || fail "$tree lacks $file"
     done
+    links_hold "$tree/share/doc/evaluate"
     warnings=$(man --warnings -E UTF-8 -l "$tree/share/man/man1/evaluate.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "the manual page in $tree renders with warnings: $warnings"
 }
@@ -285,7 +305,7 @@ for package in evaluate evaluate-libs evaluate-devel python3-x87eval; do
     [ -z "$debian" ] || fail "$rpm holds files of Debian's layout: $debian"
     directories=$(rpm -qp --qf '[%{FILEMODES:perms} %{FILENAMES}\n]' "$rpm" 2>/dev/null |
         sed -n 's/^d[^ ]* //p' |
-        grep -v -e '/evaluate$' -e '/evaluate-libs$' -e '/evaluate-devel$' -e '/python3-x87eval$' \
+        grep -v -e '/evaluate$' -e '/doc/evaluate/doc$' -e '/evaluate-libs$' -e '/evaluate-devel$' -e '/python3-x87eval$' \
             -e '/site-packages/x87eval$' || true)
     [ -z "$directories" ] || fail "$rpm owns directories not its own: $directories"
     changelog=$(rpm -qp --changelog "$rpm" 2>/dev/null | head -1)
@@ -385,11 +405,13 @@ if [ -n "$windows" ]; then
     zip=$(ls "$windows/evaluate-$version"-*.zip)
     contents=$(cmake -E tar tf "$zip" | sed -n 's|^[^/]*/||; /[^/]$/p' | sort)
     wanted=$(printf '%s\n' bin/evaluate.dll bin/evaluate.exe include/evaluate_api.h include/evaluate_c.h \
-        lib/evaluate.def lib/libevaluate.dll.a share/doc/evaluate/LICENSE share/doc/evaluate/README.md)
+        lib/evaluate.def lib/libevaluate.dll.a share/doc/evaluate/LICENSE share/doc/evaluate/README.md \
+        $(cd "$source" && ls doc/*.md doc/*.png doc/*.svg | sed 's|^|share/doc/evaluate/|') | sort)
     [ "$contents" = "$wanted" ] || fail "$zip holds $(echo $contents), not $(echo $wanted)"
     mkdir "$scratch/zip"
     (cd "$scratch/zip" && cmake -E tar xf "$zip")
     unpacked=$(echo "$scratch"/zip/evaluate-*)
+    links_hold "$unpacked/share/doc/evaluate"
     writes_the_line "$unpacked/bin/evaluate.exe" "$wine" '\r\n'
 
     # The DLL loads where there are only the system's DLLs, exports the C
