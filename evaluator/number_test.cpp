@@ -23,6 +23,19 @@
 using namespace evaluate::detail;
 using namespace std::string_literals;
 
+// A sanitizer's runtime defines operator new itself, and no other can be
+// linked beside it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NOTHROW_NEW_REPLACED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NOTHROW_NEW_REPLACED 0
+#endif
+#endif
+#ifndef NOTHROW_NEW_REPLACED
+#define NOTHROW_NEW_REPLACED 1
+#endif
+
 namespace
 {
 
@@ -31,6 +44,7 @@ bool nothrow_new_refused = false;
 
 }  // namespace
 
+#if NOTHROW_NEW_REPLACED
 // Gives no memory while nothrow_new_refused is set, and otherwise what the
 // C++ library's own gives: the memory of the throwing form, or null.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
@@ -43,6 +57,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
         return nullptr;
     }
 }
+#endif
 
 namespace
 {
@@ -220,6 +235,8 @@ TEST(number, every_digit_at_every_place_of_every_binade)
 // Takes the binades whose tables no earlier test in this process found.
 TEST(number, every_digit_at_every_place_without_memory_for_the_tables)
 {
+    if (!NOTHROW_NEW_REPLACED)
+        GTEST_SKIP() << "the sanitizer's runtime gives operator new, which no test can replace";
     std::vector<int> unfound;
     for (int e = 0; e < 53; ++e)
         if (&tables_so_far(e) == &unfound_tables)
