@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <new>
 
 #include "arithmetic/extended.h"
 
@@ -18,9 +19,9 @@ namespace
 fraction_places find_places()
 {
     fraction_places p;
-    p.divisors.push_back(1);
-    while (p.divisors.back() < std::numeric_limits<double>::infinity())
-        p.divisors.push_back(extended(p.divisors.back()) * 10.0);
+    p.divisors[0] = 1;
+    for (int k = 1; k < fraction_place_count; ++k)
+        p.divisors[k] = extended(p.divisors[k - 1]) * 10.0;
     // With q = ilogb(9 / divisors[k]), a digit at place k or later adds at
     // most 2^(q+1), however the quotients round; settled[k] is 2^(q+66). A
     // value at or above it has its 64th significant bit worth at least
@@ -31,10 +32,10 @@ fraction_places find_places()
     // double, eleven bits coarser, would absorb far more. Even the exact sum
     // of all the digits from place k on, about 10/9 of the largest, would not
     // move the value.
-    for (double divisor : p.divisors)
-        p.settled.push_back(divisor < std::numeric_limits<double>::infinity()
-                                ? std::ldexp(1.0, std::ilogb(9 / divisor) + 66)
-                                : 0);
+    for (int k = 0; k < fraction_place_count; ++k)
+        p.settled[k] = p.divisors[k] < std::numeric_limits<double>::infinity()
+                           ? std::ldexp(1.0, std::ilogb(9 / p.divisors[k]) + 66)
+                           : 0;
     return p;
 }
 
@@ -42,7 +43,7 @@ std::mutex finding_tables;
 
 }  // namespace
 
-const fraction_places& places()
+const fraction_places& divisors_and_settled_values()
 {
     static const fraction_places found = find_places();
     return found;
@@ -55,18 +56,24 @@ constinit const binade_tables unfound_tables = [] {
     return tables;
 }();
 
-std::array<binade_tables, 53> tables_by_binade;
-constinit std::array<binade_pointer, 53> tables_of_binade;
+constinit std::array<found_tables_pointer, 53> found_tables;
 
 // Finds a binade's steps by the extended arithmetic on an even and an odd m
-// at its bottom, then their sums two places at a time.
-[[gnu::noinline]] void find_tables(int e)
+// at its bottom, then their sums two places at a time. Every binade found
+// keeps its tables to the end of the process.
+[[gnu::noinline]] const binade_tables* find_tables(int e)
 {
     const std::lock_guard<std::mutex> lock(finding_tables);
-    if (tables_of_binade[e].tables.load(std::memory_order_relaxed) != &unfound_tables)
-        return;
-    const std::vector<double>& divisors = places().divisors;
-    binade_steps& steps = tables_by_binade[e].steps;
+    const binade_tables* found = found_tables[e].tables.load(std::memory_order_relaxed);
+    if (found != &unfound_tables)
+        return found;
+    // Zeroed: a digit 0 moves nothing.
+    binade_tables* tables = new (std::nothrow) binade_tables{};
+    if (!tables)
+        return nullptr;
+    const std::array<double, fraction_place_count>& divisors =
+        divisors_and_settled_values().divisors;
+    binade_steps& steps = tables->steps;
     for (int k = 1; k < step_places; ++k)
         for (int d = 1; d <= 9; ++d) {
             const extended quotient = extended(d) / divisors[k];
@@ -90,9 +97,10 @@ constinit std::array<binade_pointer, 53> tables_of_binade;
     for (int p = 0; p < step_pairs; ++p)
         for (int first = 0; first < 10; ++first)
             for (int second = 0; second < 10; ++second)
-                tables_by_binade[e].pairs[p][10 * first + second] =
+                tables->pairs[p][10 * first + second] =
                     counted(steps[2 * p + 1][first]) + counted(steps[2 * p + 2][second]);
-    tables_of_binade[e].tables.store(&tables_by_binade[e], std::memory_order_release);
+    found_tables[e].tables.store(tables, std::memory_order_release);
+    return tables;
 }
 
 }  // namespace evaluate::detail

@@ -45,25 +45,30 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
-#include <vector>
+#include <limits>
 
 namespace evaluate::detail
 {
 
-// Holds each place's divisor and settled value. After the first point, the
-// k-th character taken divides its digit by divisors[k], the divisor
-// multiplied by 10 once per character; it depends on k alone, so it is
-// computed once, up to the first infinite one, after which every digit adds
-// nothing. A value at or above settled[k] no longer moves: no digit at place
-// k or later changes it when the sum is rounded to 64 bits (binade_steps.cpp
-// says why).
+// The count of places from 0 to the first whose divisor is infinite: the
+// divisor of place k is 10^k, rounded, and 10^309 is past the largest double.
+constexpr int fraction_place_count = std::numeric_limits<double>::max_exponent10 + 2;
+
+// Each place's divisor and settled value. After the first point, the k-th
+// character taken divides its digit by divisors[k], the divisor multiplied
+// by 10 once per character; it depends on k alone, so it is computed once,
+// up to the first infinite one, after which every digit adds nothing. A
+// value at or above settled[k] no longer moves: no digit at place k or later
+// changes it when the sum is rounded to 64 bits (binade_steps.cpp says why).
+// Fixed in size, so that finding them allocates nothing that could fail.
 struct fraction_places {
-    std::vector<double> divisors;
-    std::vector<double> settled;
+    std::array<double, fraction_place_count> divisors;
+    std::array<double, fraction_place_count> settled;
 };
 
-// Returns the places, found on first use in the arithmetic's own mode.
-const fraction_places& places();
+// Returns the divisors and settled values of the places after the point,
+// found on first use in the arithmetic's own mode.
+const fraction_places& divisors_and_settled_values();
 
 // Returns the double m * 2^(e-52), for m in [2^52, 2^53), by adding the
 // exponent field on top of m's leading bit.
@@ -72,7 +77,7 @@ inline double with_binade(std::uint64_t m, int e)
     return std::bit_cast<double>((static_cast<std::uint64_t>(e + 1022) << 52) + m);
 }
 
-// Counts the places whose digits can move m.
+// One past the last place whose digit can move m: places 1 to 16 have steps.
 constexpr int step_places = 17;
 
 // Packs a step in a word: the step for an even m; for a tie, bit 63, and bit
@@ -105,32 +110,32 @@ struct binade_tables {
     pair_steps pairs;
 };
 
-// Holds the tables of each binade from 2^0 to 2^52, found by whichever
-// evaluation needs them first and reached through the two calls below. A
-// binade's pointer is unfound_tables until they are found, and then tells
-// every thread that they are complete. unfound_tables counts a tie in every
-// pair, so that no sum of pairs is taken for a value and the steps are found
-// and taken one at a time instead.
+// The tables of each binade from 2^0 to 2^52 are found by whichever
+// evaluation needs them first, on the heap, so that the program's image
+// holds none of them. A binade's pointer is unfound_tables until they are
+// found, and then tells every thread that they are complete. unfound_tables
+// counts a tie in every pair, so that no sum of pairs is taken for a value
+// and the number goes to the readers that find the tables, or read without
+// them where there is no memory for them.
 extern const binade_tables unfound_tables;
-struct binade_pointer {
+struct found_tables_pointer {
     std::atomic<const binade_tables*> tables{&unfound_tables};
 };
-extern std::array<binade_tables, 53> tables_by_binade;
-extern std::array<binade_pointer, 53> tables_of_binade;
-[[gnu::cold]] void find_tables(int e);
+extern std::array<found_tables_pointer, 53> found_tables;
+[[gnu::cold]] const binade_tables* find_tables(int e);
 
-// Returns the tables of binade e, finding them first if need be.
-inline const binade_tables& tables_in_binade(int e)
+// Returns the tables of binade e, finding them first if need be; null where
+// there is no memory for them.
+inline const binade_tables* tables_in_binade(int e)
 {
-    if (tables_of_binade[e].tables.load(std::memory_order_acquire) == &unfound_tables)
-        find_tables(e);
-    return tables_by_binade[e];
+    const binade_tables* tables = found_tables[e].tables.load(std::memory_order_acquire);
+    return tables != &unfound_tables ? tables : find_tables(e);
 }
 
 // Returns the tables of binade e as they stand: found, or unfound_tables.
 inline const binade_tables& tables_so_far(int e)
 {
-    return *tables_of_binade[e].tables.load(std::memory_order_acquire);
+    return *found_tables[e].tables.load(std::memory_order_acquire);
 }
 
 }  // namespace evaluate::detail

@@ -3,11 +3,11 @@
 
 #include "number.h"
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <vector>
 
 #include "arithmetic/extended.h"
 #include "binade_steps.h"
@@ -76,9 +76,9 @@ void skip_spaces(text_input& in)
 double number_in_phases(text_input& in)
 {
     constexpr double infinity = std::numeric_limits<double>::infinity();
-    const fraction_places& after_point = places();
-    const std::vector<double>& divisors = after_point.divisors;
-    const std::vector<double>& settled = after_point.settled;
+    const fraction_places& after_point = divisors_and_settled_values();
+    const std::array<double, fraction_place_count>& divisors = after_point.divisors;
+    const std::array<double, fraction_place_count>& settled = after_point.settled;
 
     // Skips spaces before the point, a block at a time: they change nothing.
     skip_spaces(in);
@@ -121,12 +121,15 @@ double number_in_phases(text_input& in)
     // After the point the multiplier is 1, and a zero digit adds nothing.
     // From an integer part in [1, 2^53) on, the steps of its binade give the
     // value's significand, until the sum would leave the binade
-    // (binade_steps.h).
+    // (binade_steps.h); where there is no memory for the tables, the
+    // extended sums below give the same bits, a place at a time.
     std::size_t place = 1;
-    if (whole >= 1 && whole < exact_limit) {
-        int e = std::bit_width(whole) - 1;
+    const int e = std::bit_width(whole) - 1;
+    const binade_tables* tables =
+        whole >= 1 && whole < exact_limit ? tables_in_binade(e) : nullptr;
+    if (tables) {
         std::uint64_t m = whole << (52 - e);
-        const binade_steps& steps = tables_in_binade(e).steps;
+        const binade_steps& steps = tables->steps;
         in.take_while([&](signed char c) {
             if (!in_number(c) || place == step_places)
                 return false;
@@ -170,15 +173,18 @@ double number_in_phases(text_input& in)
 // Exit:
 //   - where the sum stays in the binade, the number's characters have been
 //     taken, and nothing else, and the value is returned;
-//   - else it hands the number over to number_in_phases in a tail call,
-//     nothing of it taken yet.
+//   - else, or where there is no memory for the tables, it hands the number
+//     over to number_in_phases in a tail call, nothing of it taken yet.
 double fraction_in_turn(text_input& in, const char* start)
 {
     const char* at = start;
     std::uint64_t whole = 0;
     for (; is_digit(*at); ++at) whole = whole * 10 + (*at - '0');
     const int e = std::bit_width(whole) - 1;
-    const binade_steps& steps = tables_in_binade(e).steps;
+    const binade_tables* tables = tables_in_binade(e);
+    if (!tables)
+        return number_in_phases(in);
+    const binade_steps& steps = tables->steps;
     std::uint64_t m = whole << (52 - e);
     ++at;
     for (int k = 1; is_digit(*at); ++k, ++at) m = step(m, steps[k][*at - '0']);

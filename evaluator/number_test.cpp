@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,42 @@
 
 using namespace evaluate::detail;
 using namespace std::string_literals;
+
+// A sanitizer's runtime defines operator new itself, and no other can be
+// linked beside it.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define NOTHROW_NEW_REPLACED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define NOTHROW_NEW_REPLACED 0
+#endif
+#endif
+#ifndef NOTHROW_NEW_REPLACED
+#define NOTHROW_NEW_REPLACED 1
+#endif
+
+namespace
+{
+
+// Whether operator new(nothrow) below gives no memory, as where none is left.
+bool nothrow_new_refused = false;
+
+}  // namespace
+
+#if NOTHROW_NEW_REPLACED
+// Gives no memory while nothrow_new_refused is set, and otherwise what the
+// C++ library's own gives: the memory of the throwing form, or null.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (nothrow_new_refused)
+        return nullptr;
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+#endif
 
 namespace
 {
@@ -163,29 +200,61 @@ TEST(number, fractions_that_reach_the_next_power_of_two)
 }
 
 // Every digit at every place that can move a value, after integer parts at
-// the bottom and the top of every binade, even and odd, where a digit's step
-// is a tie or not: alone, which checks each step on its own, and with a
-// random digit at every other place, which adds steps up two places at a
-// time and meets ties on the way.
+// the bottom and the top of binade e, even and odd, where a digit's step is
+// a tie or not: alone, which checks each step on its own, and with a random
+// digit at every other place, which adds steps up two places at a time and
+// meets ties on the way.
+std::string every_digit_at_every_place(std::mt19937_64& random, int e)
+{
+    std::string text;
+    const std::uint64_t bottom = std::uint64_t{1} << e;
+    for (std::uint64_t whole : {bottom, bottom + 1, 2 * bottom - 1}) {
+        const std::string integer_part = std::to_string(whole) + '.';
+        for (std::size_t place = 1; place <= 16; ++place)
+            for (char digit = '1'; digit <= '9'; ++digit) {
+                std::string fraction(place, '0');
+                fraction.back() = digit;
+                text += integer_part + fraction + '+';
+                for (std::size_t i = 0; i < place - 1; ++i) fraction[i] = digits(random, 1)[0];
+                text += integer_part + fraction + digits(random, 16 - place) + '*';
+            }
+    }
+    return text;
+}
+
 TEST(number, every_digit_at_every_place_of_every_binade)
 {
     std::mt19937_64 random(14);
     std::string text;
-    for (int e = 0; e < 53; ++e) {
-        const std::uint64_t bottom = std::uint64_t{1} << e;
-        for (std::uint64_t whole : {bottom, bottom + 1, 2 * bottom - 1}) {
-            const std::string integer_part = std::to_string(whole) + '.';
-            for (std::size_t place = 1; place <= 16; ++place)
-                for (char digit = '1'; digit <= '9'; ++digit) {
-                    std::string fraction(place, '0');
-                    fraction.back() = digit;
-                    text += integer_part + fraction + '+';
-                    for (std::size_t i = 0; i < place - 1; ++i) fraction[i] = digits(random, 1)[0];
-                    text += integer_part + fraction + digits(random, 16 - place) + '*';
-                }
-        }
-    }
+    for (int e = 0; e < 53; ++e) text += every_digit_at_every_place(random, e);
     expect_same_numbers(text);
+}
+
+// Where there is no memory for a binade's tables, its numbers are read
+// without them, a place at a time, to the same bits; and no tables are kept.
+// Takes the binades whose tables no earlier test in this process found.
+TEST(number, every_digit_at_every_place_without_memory_for_the_tables)
+{
+    if (!NOTHROW_NEW_REPLACED)
+        GTEST_SKIP() << "the sanitizer's runtime gives operator new, which no test can replace";
+    std::vector<int> unfound;
+    for (int e = 0; e < 53; ++e)
+        if (&tables_so_far(e) == &unfound_tables)
+            unfound.push_back(e);
+    if (unfound.empty())
+        GTEST_SKIP() << "earlier tests in this process found the tables of every binade";
+    std::mt19937_64 random(16);
+    std::string text;
+    for (int e : unfound) text += every_digit_at_every_place(random, e);
+    struct refusal {
+        refusal() { nothrow_new_refused = true; }
+        ~refusal() { nothrow_new_refused = false; }
+    };
+    {
+        const refusal no_memory;
+        expect_same_numbers(text);
+    }
+    for (int e : unfound) EXPECT_EQ(&tables_so_far(e), &unfound_tables) << "binade " << e;
 }
 
 // Runs of spaces before and between the digits, long enough to be taken a
