@@ -18,12 +18,12 @@
 namespace evaluate::detail
 {
 
-// Classifies a block's characters one bit each in a mask, bit i for the
-// block's i-th character: two loads of sixteen.
+// The characters a block's masks mark, one bit each, bit i for the block's
+// i-th character: two loads of sixteen.
 constexpr int block_size = 32;
 using block_mask = std::uint32_t;
 
-// Tests long runs a longer stretch at a time for whether all of it is of one
+// The stretch of a long run tested at once for whether all of it is of one
 // kind.
 constexpr int run_block_size = 128;
 

@@ -19,7 +19,6 @@ namespace evaluate::detail
 namespace
 {
 
-// Classifies the characters a number is made of.
 bool is_digit(signed char c)
 {
     return c >= '0' && c <= '9';

@@ -44,7 +44,8 @@ inline double number(text_input& in);
 [[gnu::noinline]] double number_in_phases(text_input& in);
 [[gnu::noinline]] double fraction_in_turn(text_input& in, const char* start);
 
-// Classifies the characters a number is made of.
+// The characters a number is made of, digits, points and spaces, marked
+// true.
 inline constexpr std::array<bool, 256> number_bytes = [] {
     std::array<bool, 256> number{};
     for (unsigned char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '.', ' '})

@@ -62,7 +62,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 namespace
 {
 
-// Counts the characters the program reads at a time from a file.
+// The characters the program reads at a time from a file.
 constexpr std::size_t read_size = text_input::file_buffer_size - text_input::lookahead;
 
 std::uint64_t bits(double x)
