@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,25 +53,100 @@ bool join_cgroup(const std::string& cgroup_procs)
     return joined;
 }
 
-// The directory of this process's group under the cgroup v1 memory
-// controller, where it is mounted in the usual place; empty where there is none.
-std::filesystem::path own_memory_cgroup()
+// Reads the whole of a small file; empty where it cannot be read.
+std::string file_text(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+bool has_word(const std::string& words, const std::string& word, char separator)
+{
+    std::istringstream in(words);
+    for (std::string each; std::getline(in, each, separator);)
+        if (each == word || each == word + "\n")
+            return true;
+    return false;
+}
+
+// The directory of the group at path (as /proc/self/cgroup gives it) in the
+// mounted hierarchy of type whose super options hold option (any, where
+// empty); empty where none is mounted. A mount may show only part of the
+// hierarchy, as in a container, from its root.
+std::filesystem::path group_directory(const std::string& type,
+                                      const std::string& option,
+                                      const std::string& path)
+{
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
+        // ID, parent ID, device, root, mount point, options, optional fields,
+        // "-", type, source, super options.
+        std::istringstream in(line);
+        const std::vector<std::string> fields{std::istream_iterator<std::string>(in), {}};
+        const auto dash = std::find(fields.begin(), fields.end(), "-");
+        if (fields.size() < 5 || fields.end() - dash < 4 || dash[1] != type ||
+            (!option.empty() && !has_word(dash[3], option, ',')))
+            continue;
+        const std::string root = fields[3] == "/" ? "" : fields[3];
+        if (path.compare(0, root.size(), root) != 0)
+            continue;
+        const std::string below = path.substr(root.size());
+        return below == "/" ? fields[4] : fields[4] + below;
+    }
+    return {};
+}
+
+// Where the tests can make a group with a memory limit, below their own: in
+// cgroup v1's memory hierarchy, or where there is none in v2's, as the
+// library reads them.
+struct limit_parent {
+    std::filesystem::path group;
+    bool v2 = false;
+    std::string unavailable;  // why there is none, where there is none
+};
+
+limit_parent find_limit_parent()
 {
     std::ifstream groups("/proc/self/cgroup");
+    std::string v1_path, v2_path;
     for (std::string line; std::getline(groups, line);) {
         // Hierarchy ID, controllers, path.
         std::size_t first = line.find(':'), second = line.find(':', first + 1);
         if (second == std::string::npos)
             continue;
-        const std::filesystem::path group = "/sys/fs/cgroup/memory" + line.substr(second + 1);
-        std::istringstream controllers(line.substr(first + 1, second - first - 1));
-        for (std::string controller; std::getline(controllers, controller, ',');)
-            if (controller == "memory" && std::filesystem::exists(group / "memory.limit_in_bytes"))
-                return group;
+        const std::string controllers = line.substr(first + 1, second - first - 1);
+        if (has_word(controllers, "memory", ','))
+            v1_path = line.substr(second + 1);
+        else if (line.compare(0, first, "0") == 0 && controllers.empty())
+            v2_path = line.substr(second + 1);
     }
-    return {};
+    if (!v1_path.empty()) {
+        const std::filesystem::path group = group_directory("cgroup", "memory", v1_path);
+        if (group.empty() || !std::filesystem::exists(group / "memory.limit_in_bytes"))
+            return {{}, false, "the tests' group of the cgroup v1 memory controller is not mounted here"};
+        return {group, false, ""};
+    }
+    if (v2_path.empty())
+        return {{}, false, "the tests run in no control group of cgroup v1 or v2"};
+    const std::filesystem::path group = group_directory("cgroup2", "", v2_path);
+    if (group.empty())
+        return {{}, true, "the tests' cgroup v2 hierarchy is not mounted here"};
+    if (!has_word(file_text(group / "cgroup.controllers"), "memory", ' '))
+        return {{}, true,
+                "the tests' cgroup v2 group " + group.string() +
+                    " has no memory controller: it is bound to a cgroup v1 hierarchy, or not given"};
+    // Gives the memory controller to the groups below, which a group other
+    // than the top one cannot while it holds processes of its own.
+    if (!has_word(file_text(group / "cgroup.subtree_control"), "memory", ' ')) {
+        std::ofstream subtree(group / "cgroup.subtree_control");
+        subtree << "+memory" << std::flush;
+        if (!subtree)
+            return {{}, true,
+                    "cannot give the memory controller to groups below the tests' cgroup v2 group " +
+                        group.string() + ", which holds the tests' own process"};
+    }
+    return {group, true, ""};
 }
-
 }  // namespace
 
 pid_t start_evaluate(const scratch_dir& dir, const launch& how)
@@ -179,16 +255,15 @@ std::string address_space_limit_unavailable()
 
 memory_cgroup::memory_cgroup(std::size_t limit_bytes)
 {
-    const std::filesystem::path parent = own_memory_cgroup();
-    if (parent.empty())
-        throw std::runtime_error(
-            "the tests run in no group of a cgroup v1 memory controller at /sys/fs/cgroup/memory");
-    std::string pattern = (parent / "evaluate-test-XXXXXX").string();
+    const limit_parent parent = find_limit_parent();
+    if (!parent.unavailable.empty())
+        throw std::runtime_error(parent.unavailable);
+    std::string pattern = (parent.group / "evaluate-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a memory control group in " + parent.string() + ": " +
-                                 std::strerror(errno));
+        throw std::runtime_error("cannot make a memory control group in " +
+                                 parent.group.string() + ": " + std::strerror(errno));
     group = pattern;
-    std::ofstream limit(group / "memory.limit_in_bytes");
+    std::ofstream limit(group / (parent.v2 ? "memory.max" : "memory.limit_in_bytes"));
     limit << limit_bytes << std::flush;
     if (!limit) {
         rmdir(group.c_str());
