@@ -53,18 +53,22 @@ bool join_cgroup(const std::string& cgroup_procs)
     return joined;
 }
 
-// Reads the whole of a small file; empty where it cannot be read.
-std::string file_text(const std::filesystem::path& path)
+// The first line of a control file, such as a list of controllers; empty
+// where it cannot be read.
+std::string first_line(const std::filesystem::path& path)
 {
     std::ifstream file(path);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::string line;
+    std::getline(file, line);
+    return line;
 }
 
+// Tests whether a list, its words split by separator, holds word.
 bool has_word(const std::string& words, const std::string& word, char separator)
 {
     std::istringstream in(words);
     for (std::string each; std::getline(in, each, separator);)
-        if (each == word || each == word + "\n")
+        if (each == word)
             return true;
     return false;
 }
@@ -105,6 +109,11 @@ struct limit_parent {
     std::string unavailable;  // why there is none, where there is none
 };
 
+limit_parent no_limit_parent(const std::string& why)
+{
+    return {{}, false, why};
+}
+
 limit_parent find_limit_parent()
 {
     std::ifstream groups("/proc/self/cgroup");
@@ -123,30 +132,32 @@ limit_parent find_limit_parent()
     if (!v1_path.empty()) {
         const std::filesystem::path group = group_directory("cgroup", "memory", v1_path);
         if (group.empty() || !std::filesystem::exists(group / "memory.limit_in_bytes"))
-            return {{}, false, "the tests' group of the cgroup v1 memory controller is not mounted here"};
+            return no_limit_parent("the tests' cgroup v1 memory group is not mounted here");
         return {group, false, ""};
     }
     if (v2_path.empty())
-        return {{}, false, "the tests run in no control group of cgroup v1 or v2"};
+        return no_limit_parent("the tests run in no control group of cgroup v1 or v2");
     const std::filesystem::path group = group_directory("cgroup2", "", v2_path);
     if (group.empty())
-        return {{}, true, "the tests' cgroup v2 hierarchy is not mounted here"};
-    if (!has_word(file_text(group / "cgroup.controllers"), "memory", ' '))
-        return {{}, true,
-                "the tests' cgroup v2 group " + group.string() +
-                    " has no memory controller: it is bound to a cgroup v1 hierarchy, or not given"};
+        return no_limit_parent("the tests' cgroup v2 hierarchy is not mounted here");
+    if (!has_word(first_line(group / "cgroup.controllers"), "memory", ' '))
+        return no_limit_parent("the tests' cgroup v2 group " + group.string() +
+                               " has no memory controller: it is bound to a cgroup v1 "
+                               "hierarchy, or not given to the group");
     // Gives the memory controller to the groups below, which a group other
     // than the top one cannot while it holds processes of its own.
-    if (!has_word(file_text(group / "cgroup.subtree_control"), "memory", ' ')) {
+    if (!has_word(first_line(group / "cgroup.subtree_control"), "memory", ' ')) {
         std::ofstream subtree(group / "cgroup.subtree_control");
         subtree << "+memory" << std::flush;
         if (!subtree)
-            return {{}, true,
-                    "cannot give the memory controller to groups below the tests' cgroup v2 group " +
-                        group.string() + ", which holds the tests' own process"};
+            return no_limit_parent(
+                "cannot give the memory controller to the groups below the "
+                "tests' cgroup v2 group " +
+                group.string() + ", which holds the tests' own process");
     }
     return {group, true, ""};
 }
+
 }  // namespace
 
 pid_t start_evaluate(const scratch_dir& dir, const launch& how)
@@ -260,8 +271,8 @@ memory_cgroup::memory_cgroup(std::size_t limit_bytes)
         throw std::runtime_error(parent.unavailable);
     std::string pattern = (parent.group / "evaluate-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a memory control group in " +
-                                 parent.group.string() + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot make a memory control group in " + parent.group.string() +
+                                 ": " + std::strerror(errno));
     group = pattern;
     std::ofstream limit(group / (parent.v2 ? "memory.max" : "memory.limit_in_bytes"));
     limit << limit_bytes << std::flush;
