@@ -11,16 +11,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/cgroup_memory.h"
 #include "sanitizers.h"
 
 namespace
@@ -53,56 +53,20 @@ bool join_cgroup(const std::string& cgroup_procs)
     return joined;
 }
 
-// The first line of a control file, such as a list of controllers; empty
-// where it cannot be read.
-std::string first_line(const std::filesystem::path& path)
+// Tests whether a cgroup v2 file of controllers, a line of names split by
+// spaces, lists the memory controller.
+bool lists_memory(const std::filesystem::path& controllers)
 {
-    std::ifstream file(path);
-    std::string line;
-    std::getline(file, line);
-    return line;
-}
-
-// Tests whether a list, its words split by separator, holds word.
-bool has_word(const std::string& words, const std::string& word, char separator)
-{
-    std::istringstream in(words);
-    for (std::string each; std::getline(in, each, separator);)
-        if (each == word)
+    std::ifstream file(controllers);
+    for (std::string name; file >> name;)
+        if (name == "memory")
             return true;
     return false;
 }
 
-// The directory of the group at path (as /proc/self/cgroup gives it) in the
-// mounted hierarchy of type whose super options hold option (any, where
-// empty); empty where none is mounted. A mount may show only part of the
-// hierarchy, as in a container, from its root.
-std::filesystem::path group_directory(const std::string& type,
-                                      const std::string& option,
-                                      const std::string& path)
-{
-    std::ifstream mounts("/proc/self/mountinfo");
-    for (std::string line; std::getline(mounts, line);) {
-        // ID, parent ID, device, root, mount point, options, optional fields,
-        // "-", type, source, super options.
-        std::istringstream in(line);
-        const std::vector<std::string> fields{std::istream_iterator<std::string>(in), {}};
-        const auto dash = std::find(fields.begin(), fields.end(), "-");
-        if (fields.size() < 5 || fields.end() - dash < 4 || dash[1] != type ||
-            (!option.empty() && !has_word(dash[3], option, ',')))
-            continue;
-        const std::string root = fields[3] == "/" ? "" : fields[3];
-        if (path.compare(0, root.size(), root) != 0)
-            continue;
-        const std::string below = path.substr(root.size());
-        return below == "/" ? fields[4] : fields[4] + below;
-    }
-    return {};
-}
-
-// Where the tests can make a group with a memory limit, below their own: in
-// cgroup v1's memory hierarchy, or where there is none in v2's, as the
-// library reads them.
+// Where the tests can make a group with a memory limit: below the group in
+// which the library finds the process's own, of cgroup v1's memory
+// hierarchy, or where there is none of v2's.
 struct limit_parent {
     std::filesystem::path group;
     bool v2 = false;
@@ -116,37 +80,20 @@ limit_parent no_limit_parent(const std::string& why)
 
 limit_parent find_limit_parent()
 {
-    std::ifstream groups("/proc/self/cgroup");
-    std::string v1_path, v2_path;
-    for (std::string line; std::getline(groups, line);) {
-        // Hierarchy ID, controllers, path.
-        std::size_t first = line.find(':'), second = line.find(':', first + 1);
-        if (second == std::string::npos)
-            continue;
-        const std::string controllers = line.substr(first + 1, second - first - 1);
-        if (has_word(controllers, "memory", ','))
-            v1_path = line.substr(second + 1);
-        else if (line.compare(0, first, "0") == 0 && controllers.empty())
-            v2_path = line.substr(second + 1);
-    }
-    if (!v1_path.empty()) {
-        const std::filesystem::path group = group_directory("cgroup", "memory", v1_path);
-        if (group.empty() || !std::filesystem::exists(group / "memory.limit_in_bytes"))
-            return no_limit_parent("the tests' cgroup v1 memory group is not mounted here");
+    const std::optional<evaluate::detail::memory_group> own =
+        evaluate::detail::own_memory_group("");
+    if (!own)
+        return no_limit_parent("the tests run in no control group of cgroup v1 or v2 mounted here");
+    const std::filesystem::path group = own->mount_point + own->path;
+    if (!own->v2)
         return {group, false, ""};
-    }
-    if (v2_path.empty())
-        return no_limit_parent("the tests run in no control group of cgroup v1 or v2");
-    const std::filesystem::path group = group_directory("cgroup2", "", v2_path);
-    if (group.empty())
-        return no_limit_parent("the tests' cgroup v2 hierarchy is not mounted here");
-    if (!has_word(first_line(group / "cgroup.controllers"), "memory", ' '))
+    if (!lists_memory(group / "cgroup.controllers"))
         return no_limit_parent("the tests' cgroup v2 group " + group.string() +
                                " has no memory controller: it is bound to a cgroup v1 "
                                "hierarchy, or not given to the group");
     // Gives the memory controller to the groups below, which a group other
     // than the top one cannot while it holds processes of its own.
-    if (!has_word(first_line(group / "cgroup.subtree_control"), "memory", ' ')) {
+    if (!lists_memory(group / "cgroup.subtree_control")) {
         std::ofstream subtree(group / "cgroup.subtree_control");
         subtree << "+memory" << std::flush;
         if (!subtree)
