@@ -1,7 +1,9 @@
-// grammar_test.cpp -- the evaluation of streamed bytes, wherever the buffer
-// is refilled: the value is the literal reading's, bit for bit, whatever the
-// buffer's size and the sizes of the source's reads, and wherever the input
-// ends.
+// grammar_test.cpp -- the rules of the expression, on inputs whose values
+// are exact: the value, the bytes taken and what ended the expression, the
+// same from memory, streamed and traced. Then the evaluation of streamed
+// bytes, wherever the buffer is refilled: the value is the literal reading's,
+// bit for bit, whatever the buffer's size and the sizes of the source's
+// reads, and wherever the input ends.
 
 #include "evaluator/grammar.h"
 
@@ -9,10 +11,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "bench/flat_expression.h"
@@ -80,6 +85,203 @@ double unbroken(std::string_view bytes)
 {
     std::vector<char> buffer(bytes.size() + text_input::lookahead);
     return evaluate_expression(bytes, buffer);
+}
+
+// An input, the value the rules give it, exact in any arithmetic, the bytes
+// of it they take (CR LF counts two) and what ended them.
+struct rule_case {
+    std::string input;
+    double value;
+    std::uint64_t length;
+    evaluate::ending ended_by;
+    bool nesting_limit = false;
+};
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr evaluate::ending at_end = evaluate::ending::end_of_input;
+constexpr evaluate::ending at_character = evaluate::ending::character;
+constexpr evaluate::ending at_line_end = evaluate::ending::line_end;
+constexpr evaluate::ending at_0x1a = evaluate::ending::end_of_file;
+
+// A case to the end of its input, as most are.
+rule_case whole(std::string input, double value)
+{
+    const std::uint64_t length = input.size();
+    return {std::move(input), value, length, at_end};
+}
+
+void expect_end(const expression_end& end, const rule_case& c, const char* how)
+{
+    if (std::isnan(c.value))
+        EXPECT_TRUE(std::isnan(end.value)) << how << ": " << end.value;
+    else
+        EXPECT_EQ(bits(end.value), bits(c.value)) << how << ": " << end.value;
+    EXPECT_EQ(end.length, c.length) << how;
+    EXPECT_EQ(end.ended_by(), c.ended_by) << how;
+    EXPECT_EQ(end.nesting_limit(), c.nesting_limit) << how;
+}
+
+// Evaluates each case from memory, streamed a byte a read, and traced, and
+// checks the value alone too: every way in must meet the rules alike.
+void expect_rules(const std::vector<rule_case>& cases)
+{
+    for (const rule_case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input.substr(0, 40)));
+        std::vector<char> whole_buffer(c.input.size() + text_input::lookahead);
+        expect_end(evaluate_to_end(c.input, whole_buffer), c, "from memory");
+        std::vector<char> buffer(text_input::smallest_buffer);
+        pieces bytes(c.input, 1);
+        expect_end(evaluate_to_end(bytes, buffer), c, "streamed");
+        pieces traced_bytes(c.input, 1);
+        expression_trace trace;
+        expect_end(evaluate_traced(traced_bytes, buffer, trace), c, "traced");
+        const double value = unbroken(c.input);
+        EXPECT_TRUE(std::isnan(c.value) ? std::isnan(value) : bits(value) == bits(c.value))
+            << "value alone: " << value;
+    }
+}
+
+// "*" and "/" bind tighter than "+" and "-"; each level takes its operands
+// from left to right, so that a right-to-left reading gives another value.
+TEST(rules, precedence_and_left_to_right)
+{
+    expect_rules({whole("2+3*4", 14),
+                  whole("2*3+4", 10),
+                  whole("2*3+4*5-6/2", 23),
+                  whole("2+3*4*5-6", 56),
+                  whole("1-2*3-4", -9),
+                  whole("2-3-4", -5),
+                  whole("7-2+1", 6),
+                  whole("100-10-1", 89),
+                  whole("8/2/2", 2),
+                  whole("16/4*2", 8),
+                  whole("2/4*2", 1),
+                  whole("12/3/2*5", 10),
+                  whole("10/4", 2.5),
+                  // Spaces belong to the numbers on either side of an operator.
+                  whole("3 * 4 + 5", 17),
+                  whole("1+2 3", 24)});
+}
+
+// A bracket's expression is an operand of the level around it, however deep;
+// the end of the input closes every bracket still open.
+TEST(rules, brackets)
+{
+    expect_rules({whole("(2+3)*4", 20),
+                  whole("1+(2*(3+4))", 15),
+                  whole("((((1))))", 1),
+                  whole("1-(2-3)", 2),
+                  whole("2-(3-(4-5))", -2),
+                  whole("2*(3+4)*5", 70),
+                  whole("(8)/(2)/(2)", 2),
+                  whole("(2)+(3)*(4)", 14),
+                  whole("(2)-3", -1),
+                  whole("()", 0),
+                  whole("(", 0),
+                  whole("(1+2", 3),
+                  whole("2*(3", 6),
+                  whole("((2", 2),
+                  whole("(((1+2)*3", 9)});
+}
+
+// Inside brackets, whatever ends the expression is taken for the closing
+// bracket, and the reading goes on after it: any character, a line end
+// (CR LF as one), a byte above 127, an opening bracket; a 0x1A ends the
+// input there.
+TEST(rules, a_bracket_is_closed_by_any_character)
+{
+    expect_rules({whole("(1+2]*3", 9),
+                  {"(2a+1)", 3, 5, at_character},
+                  {"(2a)+1", 2, 3, at_character},
+                  {"(5\xe9+1)", 6, 5, at_character},
+                  whole("(2\n*3", 6),
+                  whole("(2\r\n*3", 6),
+                  {"(2\x1a*3", 2, 2, at_0x1a},
+                  // The space after ")" stands in for the outer bracket.
+                  {"((2) +1)", 3, 7, at_character},
+                  // The space makes an empty operand, and "(" closes the bracket.
+                  {"(1+ (2))", 1, 5, at_character},
+                  {"(2(3))", 2, 3, at_character},
+                  {"(2+3))*2", 5, 5, at_character}});
+}
+
+// After a bracket, an operator goes on as after a number; anything else ends
+// the expression there, a space or another bracket too.
+TEST(rules, what_follows_a_bracket)
+{
+    expect_rules({whole("(2)*3", 6),
+                  whole("(6)/(3)", 2),
+                  whole("(2)+1", 3),
+                  {"(2) + 1", 2, 3, at_character},
+                  {"(2)(3)", 2, 3, at_character},
+                  {"(1+2)(3)", 3, 5, at_character},
+                  {"(1+2)x", 3, 5, at_character},
+                  {"2(3)", 2, 1, at_character}});
+}
+
+// Outside brackets, the first character no rule takes ends the evaluation,
+// even in the middle of an expression, and is left there: length says where.
+TEST(rules, what_ends_an_expression)
+{
+    expect_rules({whole("", 0),
+                  {"abc", 0, 0, at_character},
+                  {"2+3\n4", 5, 3, at_line_end},
+                  {"2+3\r\n4", 5, 3, at_line_end},
+                  {"2+\n3", 2, 2, at_line_end},
+                  {"2\r5", 2, 1, at_character},
+                  {"3\t+4", 3, 1, at_character},
+                  {"2+3)4", 5, 3, at_character},
+                  {"1,5", 1, 1, at_character},
+                  {"7\xff", 7, 1, at_character},
+                  {"2+3\x1a+4", 5, 3, at_0x1a},
+                  // A space and then "(" where an operand is due: the
+                  // operand is an empty number, and "(" ends the evaluation.
+                  {" (2)", 0, 1, at_character},
+                  {"2* (3)", 0, 3, at_character},
+                  {"1 + (2)", 1, 4, at_character}});
+}
+
+// There are no signs: where an operand is due, a sign or nothing is an
+// operand of 0, and the sign is the operator of the level that sees it.
+TEST(rules, empty_operands_are_zero)
+{
+    expect_rules({whole("-5", -5),
+                  whole("--5", -5),
+                  whole("+5", 5),
+                  whole("2*-3", -3),
+                  whole("-(2+3)", -5),
+                  whole("7*", 0),
+                  whole("7-", 7),
+                  whole(".+2", 2),
+                  whole("+", 0)});
+}
+
+// Division by zero goes on with an infinity or a NaN, as the arithmetic
+// gives them.
+TEST(rules, division_by_zero_goes_on)
+{
+    expect_rules({whole("1/0", infinity),
+                  whole("-1/0", -infinity),
+                  whole("7/", infinity),
+                  whole("1/-2", infinity),
+                  whole("2*(1/0)", infinity),
+                  whole("0/0", nan),
+                  whole("0/-1", nan),
+                  whole("1/0-1/0", nan)});
+}
+
+// A million brackets may be open at once. The next is refused and is an
+// operand of NaN, and the reading goes on past it: its "1" is taken for the
+// innermost closing bracket, so that one ")" is left over at the end, which
+// ends the evaluation before "+2".
+TEST(rules, a_refused_bracket_is_an_operand_of_nan)
+{
+    const std::string million(1'000'000, '(');
+    const std::string closed(1'000'000, ')');
+    expect_rules({whole(million + "1" + closed + "+2", 3),
+                  {million + "(1", nan, 1'000'002, at_end, true},
+                  {million + "(1" + closed + "+2", nan, 2'000'001, at_character, true}});
 }
 
 constexpr std::size_t buffer_sizes[] = {

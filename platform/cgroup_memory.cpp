@@ -72,20 +72,13 @@ std::optional<std::uint64_t> bytes_in_file(const std::string& path)
     return text ? bytes_in(*text) : std::nullopt;
 }
 
-// Locates a group: the directory its hierarchy is mounted on, and the
-// group's path below that.
-struct mounted_group {
-    std::string mount_point;
-    std::string path;
-};
-
 // Finds where the group at path (as /proc/self/cgroup gives it) is, among
 // the mounts of type that carry option. A mount may show only part of its
 // hierarchy, as in a container: path must then lie within the part it shows.
-std::optional<mounted_group> find_group(std::string_view mountinfo,
-                                        std::string_view type,
-                                        std::string_view option,
-                                        std::string_view path)
+std::optional<memory_group> find_group(std::string_view mountinfo,
+                                       std::string_view type,
+                                       std::string_view option,
+                                       std::string_view path)
 {
     for (std::string_view line : split(mountinfo, '\n')) {
         // ID, parent ID, device, root, mount point, options, optional fields,
@@ -101,7 +94,8 @@ std::optional<mounted_group> find_group(std::string_view mountinfo,
         if (!path.starts_with(root) || (path.size() > root.size() && path[root.size()] != '/'))
             continue;
         std::string_view below = path.substr(root.size());
-        return mounted_group{std::string(fields[4]), std::string(below == "/" ? "" : below)};
+        return memory_group{
+            std::string(fields[4]), std::string(below == "/" ? "" : below), type == "cgroup2"};
     }
     return std::nullopt;
 }
@@ -143,16 +137,14 @@ std::uint64_t v2_memory_left(const std::string& mount_point, std::string_view pa
 
 }  // namespace
 
-std::uint64_t cgroup_memory_left(const std::string& root)
+std::optional<memory_group> own_memory_group(const std::string& root)
 {
     std::optional<std::string> groups = read_file(root + "/proc/self/cgroup");
     std::optional<std::string> mountinfo = read_file(root + "/proc/self/mountinfo");
     if (!groups || !mountinfo)
-        return no_cgroup_memory_limit;
+        return std::nullopt;
 
-    // Reads lines of hierarchy ID, controllers and path. A v1 memory
-    // controller takes precedence over the v2 hierarchy, which then has no
-    // memory controller of its own.
+    // Reads lines of hierarchy ID, controllers and path.
     std::optional<std::string_view> v1_path, v2_path;
     for (std::string_view line : split(*groups, '\n')) {
         std::size_t first = line.find(':'), second = line.find(':', first + 1);
@@ -167,17 +159,20 @@ std::uint64_t cgroup_memory_left(const std::string& root)
             v2_path = path;
     }
 
-    if (v1_path) {
-        std::optional<mounted_group> group = find_group(*mountinfo, "cgroup", "memory", *v1_path);
-        return group ? v1_memory_left(root + group->mount_point + group->path)
-                     : no_cgroup_memory_limit;
-    }
-    if (v2_path) {
-        std::optional<mounted_group> group = find_group(*mountinfo, "cgroup2", "", *v2_path);
-        return group ? v2_memory_left(root + group->mount_point, group->path)
-                     : no_cgroup_memory_limit;
-    }
-    return no_cgroup_memory_limit;
+    if (v1_path)
+        return find_group(*mountinfo, "cgroup", "memory", *v1_path);
+    if (v2_path)
+        return find_group(*mountinfo, "cgroup2", "", *v2_path);
+    return std::nullopt;
+}
+
+std::uint64_t cgroup_memory_left(const std::string& root)
+{
+    const std::optional<memory_group> group = own_memory_group(root);
+    if (!group)
+        return no_cgroup_memory_limit;
+    return group->v2 ? v2_memory_left(root + group->mount_point, group->path)
+                     : v1_memory_left(root + group->mount_point + group->path);
 }
 
 }  // namespace evaluate::detail

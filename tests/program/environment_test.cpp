@@ -408,6 +408,8 @@ TEST(environment, an_address_space_limit_only_lowers_the_nesting_limit)
 // Under a memory cap too small for a million levels, the program gives the
 // result of an invalid operation instead of being killed; under one of
 // 32 MiB, the value: a level takes 17 bytes, whatever its brackets hold.
+// The cap is a control group's, of cgroup v1 or v2 as the program finds
+// them; where the tests cannot make one, the reason is given.
 TEST(environment, memory_cap_bounds_the_nesting)
 {
     const std::string unavailable = memory_cgroup_unavailable();

@@ -17,9 +17,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <sstream>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/cgroup_memory.h"
 #include "sanitizers.h"
 
 namespace
@@ -52,23 +53,56 @@ bool join_cgroup(const std::string& cgroup_procs)
     return joined;
 }
 
-// The directory of this process's group under the cgroup v1 memory
-// controller, where it is mounted in the usual place; empty where there is none.
-std::filesystem::path own_memory_cgroup()
+// Tests whether a cgroup v2 file of controllers, a line of names split by
+// spaces, lists the memory controller.
+bool lists_memory(const std::filesystem::path& controllers)
 {
-    std::ifstream groups("/proc/self/cgroup");
-    for (std::string line; std::getline(groups, line);) {
-        // Hierarchy ID, controllers, path.
-        std::size_t first = line.find(':'), second = line.find(':', first + 1);
-        if (second == std::string::npos)
-            continue;
-        const std::filesystem::path group = "/sys/fs/cgroup/memory" + line.substr(second + 1);
-        std::istringstream controllers(line.substr(first + 1, second - first - 1));
-        for (std::string controller; std::getline(controllers, controller, ',');)
-            if (controller == "memory" && std::filesystem::exists(group / "memory.limit_in_bytes"))
-                return group;
+    std::ifstream file(controllers);
+    for (std::string name; file >> name;)
+        if (name == "memory")
+            return true;
+    return false;
+}
+
+// Where the tests can make a group with a memory limit: below the group in
+// which the library finds the process's own, of cgroup v1's memory
+// hierarchy, or where there is none of v2's.
+struct limit_parent {
+    std::filesystem::path group;
+    bool v2 = false;
+    std::string unavailable;  // why there is none, where there is none
+};
+
+limit_parent no_limit_parent(const std::string& why)
+{
+    return {{}, false, why};
+}
+
+limit_parent find_limit_parent()
+{
+    const std::optional<evaluate::detail::memory_group> own =
+        evaluate::detail::own_memory_group("");
+    if (!own)
+        return no_limit_parent("the tests run in no control group of cgroup v1 or v2 mounted here");
+    const std::filesystem::path group = own->mount_point + own->path;
+    if (!own->v2)
+        return {group, false, ""};
+    if (!lists_memory(group / "cgroup.controllers"))
+        return no_limit_parent("the tests' cgroup v2 group " + group.string() +
+                               " has no memory controller: it is bound to a cgroup v1 "
+                               "hierarchy, or not given to the group");
+    // Gives the memory controller to the groups below, which a group other
+    // than the top one cannot while it holds processes of its own.
+    if (!lists_memory(group / "cgroup.subtree_control")) {
+        std::ofstream subtree(group / "cgroup.subtree_control");
+        subtree << "+memory" << std::flush;
+        if (!subtree)
+            return no_limit_parent(
+                "cannot give the memory controller to the groups below the "
+                "tests' cgroup v2 group " +
+                group.string() + ", which holds the tests' own process");
     }
-    return {};
+    return {group, true, ""};
 }
 
 }  // namespace
@@ -179,16 +213,15 @@ std::string address_space_limit_unavailable()
 
 memory_cgroup::memory_cgroup(std::size_t limit_bytes)
 {
-    const std::filesystem::path parent = own_memory_cgroup();
-    if (parent.empty())
-        throw std::runtime_error(
-            "the tests run in no group of a cgroup v1 memory controller at /sys/fs/cgroup/memory");
-    std::string pattern = (parent / "evaluate-test-XXXXXX").string();
+    const limit_parent parent = find_limit_parent();
+    if (!parent.unavailable.empty())
+        throw std::runtime_error(parent.unavailable);
+    std::string pattern = (parent.group / "evaluate-test-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a memory control group in " + parent.string() + ": " +
-                                 std::strerror(errno));
+        throw std::runtime_error("cannot make a memory control group in " + parent.group.string() +
+                                 ": " + std::strerror(errno));
     group = pattern;
-    std::ofstream limit(group / "memory.limit_in_bytes");
+    std::ofstream limit(group / (parent.v2 ? "memory.max" : "memory.limit_in_bytes"));
     limit << limit_bytes << std::flush;
     if (!limit) {
         rmdir(group.c_str());

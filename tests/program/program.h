@@ -61,8 +61,10 @@ bool runs_under_emulator();
 // otherwise the reason it cannot.
 std::string address_space_limit_unavailable();
 
-// A cgroup v1 memory control group with a limit on the memory of what runs
-// in it, made below the tests' own group and removed at the end of the test.
+// A memory control group with a limit on the memory of what runs in it, made
+// below the tests' own group and removed at the end of the test: in cgroup
+// v1's memory hierarchy, or where there is none in v2's, whichever the
+// program reads its cap from.
 class memory_cgroup
 {
 public:
