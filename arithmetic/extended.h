@@ -175,6 +175,11 @@ template <class Operation>
     return operation(extended(a), b);
 }
 
+inline double exact_step(double a, double b, plus_or_minus operation)
+{
+    return operation.subtract ? exact_step(a, b, std::minus<>()) : exact_step(a, b, std::plus<>());
+}
+
 #else
 using extended = long double;
 
@@ -219,21 +224,13 @@ inline bool fast_operands(double a, double b)
 template <class Operation>
 [[gnu::cold]] double in_general(double a, double b, Operation operation);
 
+inline double in_general(double a, double b, plus_or_minus operation)
+{
+    return operation.subtract ? in_general(a, b, std::minus<>()) : in_general(a, b, std::plus<>());
+}
+
 }  // namespace x87
-
-// Computes a + b, a - b, a * b or a / b in extended precision and rounds it
-// to a double where the x87 FPU is not fast on the operands.
-template <class Operation>
-[[gnu::cold, gnu::noinline]] double exact_step(double a, double b, Operation operation)
-{
-    return x87::in_general(a, b, operation);
-}
 #endif
-
-inline double exact_step(double a, double b, plus_or_minus operation)
-{
-    return operation.subtract ? exact_step(a, b, std::minus<>()) : exact_step(a, b, std::plus<>());
-}
 
 // Tests whether the double operation's result r has the bits of the step in
 // extended precision (rounded_once.h says why the test is exact).
@@ -279,16 +276,19 @@ template <class Operation>
 inline double extended_step(double a, double b, Operation operation)
 {
 #if EXTENDED_ON_X87
-    if (x87::fast_operands<Operation>(a, b)) [[likely]]
+    if (x87::fast_operands<Operation>(a, b))
         return operation(extended(a), b);
-#else
-    const double rounded = operation(a, b);
-    if (rounds_once(a, b, rounded, operation)) [[likely]]
-        return rounded;
-#endif
     if (special_and_normal(a, b))
         return operation(a, b);
+    return x87::in_general(a, b, operation);
+#else
+    const double rounded = operation(a, b);
+    if (rounds_once(a, b, rounded, operation))
+        return rounded;
+    if (special_and_normal(a, b))
+        return rounded;
     return exact_step(a, b, operation);
+#endif
 }
 
 // The four steps of a calculation, each extended_step with its operation.
