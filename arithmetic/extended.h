@@ -148,7 +148,7 @@ inline extended_mode::~extended_mode()
 
 // Computes a + b or a - b, as subtract says, with no branch on it: for a b
 // neither zero nor special, a - b is a + (-b), also for an infinite or NaN a.
-// Any other b keeps the two apart, as exact_step does.
+// Any other b keeps the two apart, as the steps out of line do.
 struct plus_or_minus {
     bool subtract;
 
@@ -178,6 +178,29 @@ template <class Operation>
 inline double exact_step(double a, double b, plus_or_minus operation)
 {
     return operation.subtract ? exact_step(a, b, std::minus<>()) : exact_step(a, b, std::plus<>());
+}
+
+// Tests whether the double operation's result r has the bits of the step in
+// extended precision (rounded_once.h says why the test is exact).
+inline bool rounds_once(double a, double b, double r, std::plus<>)
+{
+    return rounded_once::sum(a, b, r);
+}
+inline bool rounds_once(double a, double b, double r, std::minus<>)
+{
+    return rounded_once::sum(a, -b, r);
+}
+inline bool rounds_once(double a, double b, double r, plus_or_minus operation)
+{
+    return rounded_once::sum(a, operation.addend(b), r);
+}
+inline bool rounds_once(double a, double b, double r, std::multiplies<>)
+{
+    return rounded_once::product(a, b, r);
+}
+inline bool rounds_once(double a, double b, double r, std::divides<>)
+{
+    return rounded_once::quotient(a, b, r);
 }
 
 #else
@@ -232,29 +255,6 @@ inline double in_general(double a, double b, plus_or_minus operation)
 }  // namespace x87
 #endif
 
-// Tests whether the double operation's result r has the bits of the step in
-// extended precision (rounded_once.h says why the test is exact).
-inline bool rounds_once(double a, double b, double r, std::plus<>)
-{
-    return rounded_once::sum(a, b, r);
-}
-inline bool rounds_once(double a, double b, double r, std::minus<>)
-{
-    return rounded_once::sum(a, -b, r);
-}
-inline bool rounds_once(double a, double b, double r, plus_or_minus operation)
-{
-    return rounded_once::sum(a, operation.addend(b), r);
-}
-inline bool rounds_once(double a, double b, double r, std::multiplies<>)
-{
-    return rounded_once::product(a, b, r);
-}
-inline bool rounds_once(double a, double b, double r, std::divides<>)
-{
-    return rounded_once::quotient(a, b, r);
-}
-
 // Tests for an infinite or NaN a with a normal b: a running value that has
 // become infinite or NaN mostly stays so, and double arithmetic gives the
 // x87 FPU's bits for it without a call.
@@ -269,9 +269,10 @@ inline bool special_and_normal(double a, double b)
 // the operands: its few instructions cost less than the double operation
 // and a test beside it. Without the unit, the double operation gives it
 // where the operation's exact error, found beside it, shows that its bits
-// are the step's; only the rest goes to the software type. An infinite or
-// NaN running value stays in double arithmetic; any other step is
-// exact_step's, out of line.
+// are the step's. On both, an infinite or NaN running value stays in double
+// arithmetic, and any other step goes out of line: to x87::in_general, or
+// to exact_step in software. (Weighting the fast branch as likely made GCC
+// keep a running value on the stack in the grammar's loop.)
 template <class Operation>
 inline double extended_step(double a, double b, Operation operation)
 {
