@@ -195,6 +195,8 @@ expression_end expression(text_input& in, Trace trace)
     double term = 0;
     operator_kind joins = no_operator;
     operator_kind op = no_operator;
+    // The place in the input, kept here rather than in `in` between
+    // operators and numbers: `in` takes up to it where anything else is read.
     const char* at = in.peek();
     for (;;) {
         // OPERAND: at shows the next character, within a lookahead that
@@ -202,6 +204,7 @@ expression_end expression(text_input& in, Trace trace)
         // byte, and past the end peek() shows a zero.
         double operand;
         if (*at == '(') {
+            in.take_to(at);
             const std::uint64_t opened_at = in.position();
             trace.bracket(opened_at);
             in.skip(1);
@@ -215,8 +218,9 @@ expression_end expression(text_input& in, Trace trace)
             // Reads on past a refused bracket, as past any operand.
             trace.refused(opened_at);
             operand = default_nan;
+            ++at;
         } else {
-            trace.number(in.position(), at);
+            trace.number(in.position_at(at), at);
             operand = number_at(in, at);
         }
         for (;;) {
@@ -234,19 +238,22 @@ expression_end expression(text_input& in, Trace trace)
                     joins = op;
             }
             // Looks at the operator and the operand after it in one lookahead.
-            at = in.peek();
+            if (!in.shows_lookahead_at(at)) {
+                in.take_to(at);
+                at = in.peek();
+            }
             const operator_kind next = operator_kinds[static_cast<unsigned char>(*at)];
             if (next & operators) {
-                in.skip(1);
                 op = next;
                 ++at;
                 // Stays in this loop for a number, the hot path.
                 if (*at == '(')
                     break;
-                trace.number(in.position(), at);
+                trace.number(in.position_at(at), at);
                 operand = number_at(in, at);
                 continue;
             }
+            in.take_to(at);
             const double value = with_term(total, term, joins);
             if (brackets.depth() == 0) {
                 if constexpr (!tells_end)
@@ -267,6 +274,7 @@ expression_end expression(text_input& in, Trace trace)
             joins = static_cast<operator_kind>(operators >> 4);
             op = static_cast<operator_kind>(operators & 0xF);
             operand = value;
+            at = in.next_character();
         }
     }
 }

@@ -75,13 +75,15 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
 // no branch on the count of digits.
 //
 // Entry:
-//   - nothing of the number has been taken, and start is the next
-//     character of `in`, at most one after what in.peek() has just
-//     returned: bytes from it to the end of that lookahead
-//     (text_input::lookahead, 128) may be read, zeros past the input's end;
-//     it reads at most 33 of them, and what it returns and takes depends on
-//     none after the first that is no digit or point, where peek() may
-//     have stopped reading;
+//   - at is the number's first character, at most one after a character
+//     that in.peek() showed with its lookahead (text_input::lookahead, 128),
+//     or that in.shows_lookahead_at() says is shown so: bytes from it to the
+//     end of that lookahead may be read, zeros past the input's end; it
+//     reads at most 33 of them, and what it returns depends on none after
+//     the first that is no digit or point, where peek() may have stopped
+//     reading;
+//   - the characters from in's next one to at have been read by the caller,
+//     which keeps its place in a register, and are not part of the number;
 //   - the arithmetic is in its own mode, for the readers it hands over to;
 //     it computes nothing in it itself, and the binade tables need not be
 //     found: unfound ones send the number to fraction_in_turn.
@@ -89,19 +91,30 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
 // Exit:
 //   - for a plain integer (an empty number among them, whose value is 0),
 //     and a plain fraction whose steps add up without a tie and stay in the
-//     binade: its characters have been taken with in.take_to(), and nothing
-//     else, and its value is returned;
+//     binade: at is the character after the number, `in` unchanged, and
+//     its value is returned;
 //   - for a plain fraction that met a tie, left the binade or found no
-//     tables: handed over to fraction_in_turn, nothing taken;
+//     tables: handed over to fraction_in_turn;
 //   - for any other number (a space in it, a sixteenth integer digit, a
 //     seventeenth fraction digit, a second point, a fraction whose integer
-//     part is 0 or empty): handed over to number_in_phases, nothing taken.
+//     part is 0 or empty): handed over to number_in_phases;
+//   - a number handed over has `in` take everything up to it first, and is
+//     taken by the wider reader; at is then what in.peek() shows after it,
+//     in a buffer that may have been refilled.
 //
-// Inlined into the grammar's loop, which keeps its constants in registers
-// and makes no call for a plain number; calls nothing but those two; peek(),
-// which may fill the input's buffer, is the caller's.
-[[gnu::always_inline]] inline double number_at(text_input& in, const char* start)
+// Inlined into the grammar's loop, which keeps its constants and its place
+// in registers and makes no call and no store for a plain number; calls
+// nothing but those two.
+[[gnu::always_inline]] inline double number_at(text_input& in, const char*& at)
 {
+    const char* const start = at;
+    // Hands the number over to a wider reader with nothing of it taken.
+    auto handed_over = [&](auto read) {
+        in.take_to(start);
+        const double value = read();
+        at = in.peek();
+        return value;
+    };
     const digit_lanes::characters head = digit_lanes::load(start);
     const std::size_t whole_digits = leading_digits<15>(head);
     const std::uint64_t whole = run_value(head, whole_digits);
@@ -109,8 +122,8 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
     if (*after_whole != '.') {
         // Hands over a space or a sixteenth digit.
         if (in_number(*after_whole))
-            return number_in_phases(in);
-        in.take_to(after_whole);
+            return handed_over([&] { return number_in_phases(in); });
+        at = after_whole;
         // Below 10^15, so exact.
         return static_cast<double>(static_cast<std::int64_t>(whole));
     }
@@ -121,7 +134,7 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
     const std::size_t fraction_digits = leading_digits<16>(places);
     const char* end = fraction + fraction_digits;
     if (whole == 0 || in_number(*end))
-        return number_in_phases(in);
+        return handed_over([&] { return number_in_phases(in); });
 
     // The integer part as a double is m * 2^(e-52): its bits are m with the
     // binade's exponent field added on top of m's leading bit. Adds the steps
@@ -138,13 +151,16 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
                                                   run_pairs(places, fraction_digits),
                                                   std::make_index_sequence<step_pairs>());
     if ((sum ^ bits) >> 52)
-        return fraction_in_turn(in, start);
-    in.take_to(end);
+        return handed_over([&] { return fraction_in_turn(in, start); });
+    at = end;
     return std::bit_cast<double>(sum);
 }
 inline double number(text_input& in)
 {
-    return number_at(in, in.peek());
+    const char* at = in.peek();
+    const double value = number_at(in, at);
+    in.take_to(at);
+    return value;
 }
 
 }  // namespace evaluate::detail

@@ -24,7 +24,8 @@ text_input::text_input(byte_source& source, std::span<char> buffer)
       buffer(buffer.data() + (-reinterpret_cast<std::uintptr_t>(buffer.data()) % copy_alignment)),
       buffer_end(buffer.data() + buffer.size() - lookahead),
       next(this->buffer),
-      end(this->buffer)
+      end(this->buffer),
+      lookahead_shown_to(reinterpret_cast<std::uintptr_t>(this->buffer) - lookahead)
 {
     assert(buffer.size() >= smallest_buffer);
 }
@@ -105,6 +106,8 @@ bool text_input::fill(std::size_t wanted)
         end += got;
     }
     zero_lookahead();
+    lookahead_shown_to =
+        stop_reading ? everywhere : reinterpret_cast<std::uintptr_t>(end) - lookahead;
     return next < end;
 }
 

@@ -187,7 +187,7 @@ public:
     // is not waited for.
     const char* peek()
     {
-        if (static_cast<std::size_t>(end - next) < lookahead && !stop_reading)
+        if (!shows_lookahead_at(next))
             fill(lookahead);
         return next;
     }
@@ -207,11 +207,27 @@ public:
         next += to - next;
     }
 
+    // Returns where the next character lies in the buffer, as peek() or
+    // get() left it.
+    const char* next_character() const { return next; }
+
     // Tells whether a 0x1A ended the input, rather than the end of its bytes.
     bool ended_by_end_of_file_byte() const { return ended_by_ctrl_z; }
 
     // Returns how many bytes of the source come before the next character.
-    std::uint64_t position() const { return bytes_before_buffer + (next - buffer); }
+    std::uint64_t position() const { return position_at(next); }
+    // Returns how many bytes of the source come before `at`, a character
+    // that peek() has shown, taken or not.
+    std::uint64_t position_at(const char* at) const { return bytes_before_buffer + (at - buffer); }
+
+    // Tells whether a lookahead from `at`, a character peek() has shown and
+    // no refill has moved since, is shown too, as peek() from there would
+    // show it without reading: a scanner that keeps its place in a register
+    // asks this instead of taking what it read and peeking again.
+    bool shows_lookahead_at(const char* at) const
+    {
+        return reinterpret_cast<std::uintptr_t>(at) <= lookahead_shown_to;
+    }
 
 private:
     static constexpr char ctrl_z = 0x1A;
@@ -222,6 +238,7 @@ private:
     {
         end = next;
         stop_reading = true;
+        lookahead_shown_to = everywhere;
         zero_lookahead();
     }
 
@@ -246,6 +263,12 @@ private:
     bool stop_reading = false;  // the source has ended, or nothing after this counts
     char* next;
     char* end;
+    // The last place from which a lookahead is shown without a refill:
+    // a lookahead before the end, or anywhere once the source has ended,
+    // whose zeros are then in place; an address, which may lie before the
+    // buffer's start.
+    static constexpr std::uintptr_t everywhere = ~std::uintptr_t{0};
+    std::uintptr_t lookahead_shown_to = everywhere;
     std::uint64_t bytes_before_buffer = 0;
 };
 
