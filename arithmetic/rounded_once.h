@@ -64,12 +64,19 @@ inline std::uint64_t exponent_field(double x)
 // Tests whether the exponents of a and b both lie in [low, low + size), size
 // a power of two: offset to start from 0, neither has a bit from size up.
 // Zeros and specials lie outside every such range.
+// With the sign shifted out the field leads the word, so one subtraction
+// and one comparison test it; a field below the start wraps to 2^64 less
+// at most the start, still at or above the range's size where the range
+// ends within the field's 2048 values.
 template <int low, int size>
 inline bool both_within(double a, double b)
 {
-    static_assert(std::has_single_bit(unsigned{size}));
-    constexpr std::uint64_t start = low + 1023;
-    return ((exponent_field(a) - start) | (exponent_field(b) - start)) < size;
+    static_assert(std::has_single_bit(unsigned{size}) && low + 1023 >= 0 &&
+                  low + 1023 + size <= 2048);
+    constexpr std::uint64_t start = std::uint64_t{low + 1023} << 53;
+    const std::uint64_t a_from_start = (std::bit_cast<std::uint64_t>(a) << 1) - start;
+    const std::uint64_t b_from_start = (std::bit_cast<std::uint64_t>(b) << 1) - start;
+    return (a_from_start | b_from_start) < std::uint64_t{size} << 53;
 }
 
 // The exponent fields of results the checks cover: [2^-960, 2^1023).
