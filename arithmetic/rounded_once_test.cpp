@@ -171,6 +171,8 @@ double as_a_step(step op, double a, double b)
     return 0;
 }
 
+// The step computed in Number and stored as a double: rounded once where
+// Number is double.
 template <class Number>
 double stored(step op, Number a, double b)
 {
@@ -187,14 +189,9 @@ double stored(step op, Number a, double b)
     return 0;
 }
 
-double rounded_once_result(step op, double a, double b)
-{
-    return stored(op, a, b);
-}
-
 bool lets_through(step op, double a, double b)
 {
-    const double r = rounded_once_result(op, a, b);
+    const double r = stored(op, a, b);
     switch (op) {
         case step::sum:
             return rounded_once::sum(a, b, r);
@@ -219,7 +216,7 @@ std::uint64_t bits(double x)
 // product must lie within [2^-480, 2^544) too.
 bool must_let_through(const step_case& c)
 {
-    const double r = rounded_once_result(c.op, c.a, c.b);
+    const double r = stored(c.op, c.a, c.b);
     const int er = std::ilogb(r);
     bool covered = r != 0 && std::isfinite(r) && er >= -960 && er < 1023;
     auto moderate = [](double x) { return std::ilogb(x) >= -480 && std::ilogb(x) < 544; };
@@ -263,7 +260,7 @@ TEST(rounded_once, steps_at_the_edges_give_the_extended_bits)
             EXPECT_EQ(bits(stored(c.op, static_cast<long double>(c.a), c.b)), bits(expected))
                 << c.name;
         }
-        rounded_otherwise += bits(rounded_once_result(c.op, c.a, c.b)) != bits(expected);
+        rounded_otherwise += bits(stored(c.op, c.a, c.b)) != bits(expected);
     }
     EXPECT_GT(rounded_otherwise, 0);
 }
