@@ -70,9 +70,10 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
 // Reads a number at once: the fast reader, which the grammar calls for every
 // operand that is no bracket. Most numbers are plain: up to 15 digits, then
 // maybe a point and up to 16 digits with an integer part of at least 1, then
-// a character that is no part of a number. Reads them from the sixteen
-// characters at the start and the sixteen after the point, with no loop and
-// no branch on the count of digits.
+// a character that is no part of a number. Finds where their parts end in
+// one mask of the 32 characters from the start, and reads their digits from
+// the sixteen at the start and the sixteen after the point, with no loop
+// and no branch on the count of digits.
 //
 // Entry:
 //   - at is the number's first character, at most one after a character
@@ -115,8 +116,11 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
         at = in.peek();
         return value;
     };
+    // One mask for the whole number, so that where it ends waits on no
+    // second load: the next number's reading starts from there.
+    const std::uint32_t others = non_digits(start);
     const digit_lanes::characters head = digit_lanes::load(start);
-    const std::size_t whole_digits = leading_digits<15>(head);
+    const std::size_t whole_digits = leading_digits<15>(others);
     const std::uint64_t whole = run_value(head, whole_digits);
     const char* after_whole = start + whole_digits;
     if (*after_whole != '.') {
@@ -130,8 +134,8 @@ inline std::uint64_t sum_of_pairs(const pair_steps& steps,
     // Cuts a run at the sixteenth character; the character after it is then
     // a digit, which sends the number on.
     const char* fraction = after_whole + 1;
+    const std::size_t fraction_digits = leading_digits<16>(others >> (whole_digits + 1));
     const digit_lanes::characters places = digit_lanes::load(fraction);
-    const std::size_t fraction_digits = leading_digits<16>(places);
     const char* end = fraction + fraction_digits;
     if (whole == 0 || in_number(*end))
         return handed_over([&] { return number_in_phases(in); });

@@ -35,12 +35,20 @@ namespace evaluate::detail
 // and Montgomery, "Division by Invariant Integers using Multiplication",
 // PLDI 1994).
 
-// Counts the digits that lead the characters, at most `most` (15 or 16).
-template <int most>
-std::size_t leading_digits(digit_lanes::characters x)
+// Marks the characters that are no digit among the 32 from p, bit i for the
+// i-th: a plain number's whole part, point and fraction in one mask.
+inline std::uint32_t non_digits(const char* p)
 {
-    return static_cast<std::size_t>(
-        std::countr_zero(digit_lanes::others(x) | std::uint32_t{1} << most));
+    return digit_lanes::others(digit_lanes::load(p)) |
+           digit_lanes::others(digit_lanes::load(p + 16)) << 16;
+}
+
+// Counts the digits that lead, as a mask of non-digits marks them, at most
+// `most` (15 or 16).
+template <int most>
+std::size_t leading_digits(std::uint32_t non_digits)
+{
+    return static_cast<std::size_t>(std::countr_zero(non_digits | std::uint32_t{1} << most));
 }
 
 // Returns the digits of the first count characters (all digits, count at

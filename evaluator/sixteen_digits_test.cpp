@@ -2,8 +2,9 @@
 // against the definitions, one character at a time.
 
 // In whichever back end this build has (SSE2, NEON or SWAR): every byte value
-// at every place of the sixteen for the leading digits, and runs of every
-// length among characters of every kind for their pairs and values.
+// at every place of 32 for the marks of non-digits and the leading digits,
+// and runs of every length among characters of every kind for their pairs
+// and values.
 
 #include "evaluator/sixteen_digits.h"
 
@@ -29,7 +30,7 @@ bool is_digit(char c)
     return c >= '0' && c <= '9';
 }
 
-// Counts the digits that lead the sixteen characters, at most `most`, by the
+// Counts the digits that lead the characters, at most `most`, by the
 // definition.
 std::size_t leading_by_definition(const char* p, std::size_t most)
 {
@@ -38,10 +39,21 @@ std::size_t leading_by_definition(const char* p, std::size_t most)
     return count;
 }
 
-// Every byte value at every place of sixteen characters that are otherwise
+// Marks the 32 characters from p that are no digit, by the definition.
+std::uint32_t non_digits_by_definition(const char* p)
+{
+    std::uint32_t marks = 0;
+    for (int i = 0; i < 32; ++i)
+        if (!is_digit(p[i]))
+            marks |= std::uint32_t{1} << i;
+    return marks;
+}
+
+// Every byte value at every place of 32 characters that are otherwise
 // digits, or digits with others among them, in memory at several
-// misalignments: the count is the definition's, at most 15 or 16, and the
-// characters around the sixteen do not count.
+// misalignments: the marks of non-digits and the count of leading digits,
+// at most 15 or 16, are the definition's, and the characters around the 32
+// do not count.
 TEST(sixteen_digits, every_byte_at_every_place_counts_leading_digits_by_definition)
 {
     struct surroundings {
@@ -57,26 +69,32 @@ TEST(sixteen_digits, every_byte_at_every_place_counts_leading_digits_by_definiti
     };
     mismatches found;
     for (const surroundings& around : all_surroundings) {
-        alignas(32) std::array<char, 16 + 16 + 16> memory;
+        alignas(32) std::array<char, 32 + 32 + 16> memory;
         memory.fill('7');
-        char* sixteen = memory.data() + around.misalignment;
-        for (int i = 0; i < 16; ++i) sixteen[i] = around.pattern[i % around.pattern.size()];
-        for (int place = 0; place < 16 && found.few(); ++place) {
-            const char kept = sixteen[place];
+        char* characters = memory.data() + 16 + around.misalignment;
+        for (int i = 0; i < 32; ++i)
+            characters[i] = around.pattern[i % around.pattern.size()];
+        for (int place = 0; place < 32 && found.few(); ++place) {
+            const char kept = characters[place];
             for (int byte = 0; byte < 256 && found.few(); ++byte) {
-                sixteen[place] = static_cast<char>(byte);
-                const digit_lanes::characters x = digit_lanes::load(sixteen);
+                characters[place] = static_cast<char>(byte);
+                auto where = [&] {
+                    return std::string(around.name) + ", byte " + std::to_string(byte) +
+                           " at place " + std::to_string(place);
+                };
+                const std::uint32_t marks = non_digits(characters);
+                found.check(marks, non_digits_by_definition(characters),
+                            [&] { return where() + ": the marks"; });
                 for (std::size_t most : {15, 16}) {
                     const std::size_t actual =
-                        most == 15 ? leading_digits<15>(x) : leading_digits<16>(x);
-                    found.check(actual, leading_by_definition(sixteen, most), [&] {
-                        return std::string(around.name) + ", byte " + std::to_string(byte) +
-                               " at place " + std::to_string(place) + ", at most " +
-                               std::to_string(most) + ": " + std::to_string(actual);
+                        most == 15 ? leading_digits<15>(marks) : leading_digits<16>(marks);
+                    found.check(actual, leading_by_definition(characters, most), [&] {
+                        return where() + ", at most " + std::to_string(most) + ": " +
+                               std::to_string(actual);
                     });
                 }
             }
-            sixteen[place] = kept;
+            characters[place] = kept;
         }
     }
 }
